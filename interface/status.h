@@ -1,0 +1,6 @@
+// The one status translation step of the high-level exports (it changes nothing in this version).
+#pragma once
+
+#include "orvi.h"
+
+OrviStatus_t TranslateStatus(OrviStatus_t status);

@@ -1,0 +1,15 @@
+// DoCommand: the one request/reply exchange every command issuer uses.
+#pragma once
+
+#include <cstdint>
+
+#include "orvi.h"
+#include "link/device.h"
+
+constexpr uint32_t kCommandTimeoutMs = 1000;     // identity, unlock, close, memory, LED, diffuser
+constexpr uint32_t kRawCommandTimeoutMs = 20000; // OrviFuncDoCommand
+
+// request: 65-byte buffer; reply: 65 bytes. Returns 0, the reply's status byte (positive),
+// -522 on a time-out or -523 on any other link failure.
+OrviStatus_t DoCommand(CZandelHIDDevice &device, const uint8_t *request, uint32_t requestLength,
+                       uint8_t *reply, uint32_t *replyLength, uint32_t timeoutMs);

@@ -1,0 +1,46 @@
+// The command channel: owns one transport and moves one request and one reply report.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "link/hid_base.h"
+
+constexpr uint32_t kReportLength = 65;  // report-ID byte and 64 payload bytes
+constexpr uint32_t kPayloadLength = 64;
+
+// Results of SendGetData and SendData.
+enum ChannelResult : int {
+    kChannelOk = 0,
+    kChannelFailure = -1,
+    kChannelTimeout = -3,
+};
+
+class CZandelHIDCommander {
+public:
+    // Zero ids take the library's default ids.
+    CZandelHIDCommander(uint32_t vendorId, uint32_t productId);
+    virtual ~CZandelHIDCommander();
+    CZandelHIDCommander(const CZandelHIDCommander &) = delete;
+    CZandelHIDCommander &operator=(const CZandelHIDCommander &) = delete;
+
+    virtual bool SetVendorId(uint16_t id);
+    virtual bool SetProductId(uint16_t id);
+
+    int Attach(uint32_t index);
+    void Close();
+    bool IsAttached();
+    const char *GetDevicePath();
+    // request: 65 bytes (64 sent); reply: 65 bytes (64 payload bytes and a zero).
+    int SendGetData(const uint8_t *request, uint32_t *written, uint8_t *reply, uint32_t *replyLength,
+                    uint32_t timeoutMs);
+    int SendData(const uint8_t *request, uint32_t *written);
+    CZandelHIDBase *GetTransport() { return transport.get(); }
+
+private:
+    int WriteRequest(const uint8_t *request, uint32_t *written);
+
+    uint8_t replyArea[kReportLength] = {};
+    uint8_t requestArea[kReportLength] = {};
+    std::unique_ptr<CZandelHIDBase> transport;
+};

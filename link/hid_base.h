@@ -1,0 +1,49 @@
+// The abstract HID transport: one instrument interface, found by index, one report each way.
+#pragma once
+
+#include <cstdint>
+
+// Results of the int operations; they stay inside the link layer.
+enum HidResult : int {
+    kHidOk = 0,
+    kHidFailure = -1,
+    kHidTimeout = -2,
+    kHidNoDevice = -3,
+};
+
+constexpr uint32_t kDevicePathSize = 1204;
+
+class CZandelHIDBase {
+public:
+    CZandelHIDBase(uint32_t vendorId, uint32_t productId);
+    virtual ~CZandelHIDBase();
+    CZandelHIDBase(const CZandelHIDBase &) = delete;
+    CZandelHIDBase &operator=(const CZandelHIDBase &) = delete;
+
+    virtual int FindAndOpen(uint32_t index);
+    virtual void Close();
+    // A time-out closes the link.
+    virtual int ReadReport(uint32_t timeoutMs);
+    virtual int WriteReport(const uint8_t *report, uint32_t *written);
+    // The last input report, report-ID byte first; valid until the next read.
+    virtual uint8_t *GetInputBuffer();
+    virtual uint16_t GetInputReportLength();
+    virtual uint16_t GetOutputReportLength();
+    virtual bool IsAttached();
+    virtual void SetVendorId(uint32_t id);
+    virtual void SetProductId(uint32_t id);
+    virtual const char *GetDevicePath();
+    // As ReadReport, but a time-out leaves the link open.
+    virtual int ReadReportKeepOpen(uint32_t timeoutMs);
+    // The SDK's pauses: a real sleep unless the transport keeps its own time.
+    virtual void Pause(uint32_t milliseconds);
+    // Waits until the system has no device installation pending (boot-loader entry).
+    virtual void WaitNoPendingInstallEvents(uint32_t timeoutMs);
+
+protected:
+    uint32_t vendorId;
+    uint32_t productId;
+    uint8_t *inputBuffer = nullptr;
+    uint32_t detailLength = 0;
+    char devicePath[kDevicePathSize];
+};

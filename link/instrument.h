@@ -1,0 +1,49 @@
+// The instrument object: one per registered instrument; its address is the instrument handle.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "orvi.h"
+#include "calib/matrix_generator.h"
+#include "calib/spectral.h"
+#include "link/device.h"
+
+constexpr uint32_t kFolderTextSize = 260;
+constexpr uint32_t kCatalogueCapacity = 64;
+
+class CQuor2CalibratorBase : public CZandelHIDDevice {
+public:
+    ~CQuor2CalibratorBase() override = default;
+};
+
+class CQuor2OrviCalibrator : public CQuor2CalibratorBase {
+public:
+    CQuor2OrviCalibrator();
+    ~CQuor2OrviCalibrator() override;
+
+    // Sends the close command when the instrument is open; the link stays attached. Always 0.
+    OrviStatus_t CloseInstrument();
+
+    OrviMeasurementStateBlock_t &Block() { return *block; }
+
+    ExternalEEStruct externalRecord{};
+    InternalEEStruct internalRecord{};
+    char supportFolder[kFolderTextSize] = {};
+    std::unique_ptr<OrviMeasurementStateBlock_t> block;
+    uint8_t hardwareMajor = 1;
+    uint8_t hardwareMinor = 0;
+    uint16_t firmwareVersion = 0;
+    uint16_t backlightFrequency = 60;
+    uint8_t backlightFrequencySync = 0;
+    CMatrixGenerator generator;
+    char lastDisplayFile[kFolderTextSize] = {};
+    CalibrationEntry *currentEntry = nullptr;
+    CalibrationEntry *catalogue[kCatalogueCapacity] = {}; // owned; freed by ClearCatalogue
+    uint32_t catalogueCount = 0;
+    double emissiveCMF[kSpectralTripleSize];
+    double ambientCMF[kSpectralTripleSize];
+    std::unique_ptr<uint8_t[]> calibrationBuffer;
+    uint32_t calibrationBufferLength = 0;
+    uint32_t directConnectState = 0;
+};

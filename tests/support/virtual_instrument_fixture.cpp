@@ -1,0 +1,47 @@
+#include "support/virtual_instrument_fixture.h"
+
+namespace orvi_test {
+
+void VirtualInstrumentTest::SetUp()
+{
+    bus = OrviVirtualBusCreate();
+    instrument = OrviVirtualBusAddInstrument(bus, 0, 0);
+    OrviVirtualSetNoise(instrument, 0.0, 1);
+    Configure(instrument);
+    ASSERT_EQ(OrviVirtualBusInstall(bus), OrviSuccess);
+    ASSERT_EQ(OrviInitialize(), OrviSuccess);
+    ASSERT_EQ(OrviGetDeviceHandle(0, &handle), OrviSuccess);
+    OrviVirtualClearLog(instrument);
+}
+
+void VirtualInstrumentTest::TearDown()
+{
+    OrviDestroy();
+    OrviSetHidBackend(nullptr);
+    OrviVirtualBusDestroy(bus);
+}
+
+std::vector<Report> VirtualInstrumentTest::Requests() const
+{
+    std::vector<Report> requests(OrviVirtualLogCount(instrument));
+    for (uint32_t i = 0; i < requests.size(); ++i) {
+        OrviVirtualLogEntry(instrument, i, requests[i].data());
+    }
+    return requests;
+}
+
+OrviMeasurementStateBlock_t *VirtualInstrumentTest::Block() const
+{
+    OrviMeasurementStateBlock_t *block = nullptr;
+    OrviFuncGetCalDataBlock(handle, &block);
+    return block;
+}
+
+void OpenInstrumentTest::SetUp()
+{
+    VirtualInstrumentTest::SetUp();
+    ASSERT_EQ(OrviDeviceOpen(handle), OrviSuccess);
+    OrviVirtualClearLog(instrument);
+}
+
+} // namespace orvi_test
