@@ -25,6 +25,9 @@ public:
     // Sends the close command when the instrument is open; the link stays attached. Always 0.
     OrviStatus_t CloseInstrument();
 
+    // Frees every catalogue entry; the count becomes 0 and currentEntry null.
+    void ClearCatalogue();
+
     OrviMeasurementStateBlock_t &Block() { return *block; }
 
     ExternalEEStruct externalRecord{};

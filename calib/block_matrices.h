@@ -1,0 +1,8 @@
+// Copies of the generator's matrices into the measurement state block.
+#pragma once
+
+#include "link/instrument.h"
+
+void ApplyEmissiveMatrix(CQuor2OrviCalibrator &instrument);
+void ApplyAmbientMatrix(CQuor2OrviCalibrator &instrument);
+void SetIdentityMatrix(CQuor2OrviCalibrator &instrument);

@@ -1,0 +1,20 @@
+// Measurement settings: mode and unit mappings, tick conversions, the defaults of every open.
+#pragma once
+
+#include <cstdint>
+
+#include "link/instrument.h"
+
+constexpr double kTickSeconds = 8.333333333333334e-8; // one tick of the 12 MHz clock
+constexpr double kTicksPerSecond = 1.2e7;
+
+uint8_t InternalModeFromExternal(uint32_t externalMode);
+uint32_t ExternalModeFromInternal(uint8_t internalCode);
+uint32_t LuminanceUnitFromExternal(uint32_t units);
+// Integer part of (seconds / tick + 0.5).
+uint32_t IntegrationTicks(double seconds);
+// Stores the integration time and its ticks in the block (no range check here).
+void ApplyIntegrationTime(OrviMeasurementStateBlock_t &block, double seconds);
+void ApplyTargetLCDTime(OrviMeasurementStateBlock_t &block, double seconds);
+// The settings every passage from closed to open loads, in their order.
+void LoadDefaultSettings(OrviMeasurementStateBlock_t &block);

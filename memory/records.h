@@ -1,0 +1,19 @@
+// Calibration records and whole-memory images, moved in chunks with retries on busy statuses.
+#pragma once
+
+#include <cstdint>
+
+#include "orvi.h"
+#include "link/instrument.h"
+
+constexpr uint32_t kExternalRecordSize = 6030;
+constexpr uint32_t kInternalRecordSize = 73;
+
+OrviStatus_t ReadExternalRecord(CQuor2OrviCalibrator &instrument, ExternalEEStruct *record);
+OrviStatus_t WriteExternalRecord(CQuor2OrviCalibrator &instrument, const ExternalEEStruct *record);
+OrviStatus_t ReadExternalImage(CQuor2OrviCalibrator &instrument, uint8_t *image);
+OrviStatus_t WriteExternalImage(CQuor2OrviCalibrator &instrument, const uint8_t *image);
+OrviStatus_t ReadInternalImage(CQuor2OrviCalibrator &instrument, uint8_t *image);
+OrviStatus_t WriteInternalImage(CQuor2OrviCalibrator &instrument, const uint8_t *image);
+OrviStatus_t ReadInternalRecord(CQuor2OrviCalibrator &instrument, InternalEEStruct *record);
+OrviStatus_t WriteInternalRecord(CQuor2OrviCalibrator &instrument, const InternalEEStruct *record);
