@@ -1,0 +1,95 @@
+# shellcheck shell=bash disable=SC2034
+# Shared by scripts/setup and scripts/test: packages, build configurations, summaries.
+# Source it; it sets ORVI_ROOT and ORVI_BUILD_ROOT and defines the orvi_* functions.
+
+set -euo pipefail
+
+ORVI_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+ORVI_BUILD_ROOT="${ORVI_BUILD_ROOT:-$ORVI_ROOT/build}"
+ORVI_JOBS="$(nproc 2>/dev/null || echo 2)"
+
+# Debian packages for building and testing on Linux, and for the Windows cross build under Wine.
+ORVI_NATIVE_PACKAGES=(cmake ninja-build g++ pkg-config python3 libhidapi-dev libssl-dev
+                      googletest libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev)
+ORVI_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64)
+
+orvi_log() {
+    printf '\n=== %s\n' "$*"
+}
+
+# The packages of the arguments that are not installed.
+orvi_missing_packages() {
+    local package status
+    for package in "$@"; do
+        status="$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)"
+        if [[ "$status" != installed ]]; then
+            printf '%s\n' "$package"
+        fi
+    done
+}
+
+# Install what is missing: apt-get as root; otherwise print the command to run and stop.
+orvi_require_packages() {
+    local missing
+    if ! command -v dpkg-query >/dev/null; then
+        echo "Not a Debian system: install the equivalents of: $*" >&2
+        return 0
+    fi
+    mapfile -t missing < <(orvi_missing_packages "$@")
+    if ((${#missing[@]} == 0)); then
+        return 0
+    fi
+    if [[ "$(id -u)" != 0 ]]; then
+        echo "Missing packages. Install them with:" >&2
+        echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+        exit 1
+    fi
+    orvi_log "Installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    if [[ "${ORVI_APT_UPDATED:-0}" != 1 ]]; then
+        apt-get update -q
+        export ORVI_APT_UPDATED=1
+    fi
+    apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+}
+
+# Build directory and CMake options of each configuration.
+orvi_build_dir() {
+    printf '%s/%s\n' "$ORVI_BUILD_ROOT" "$1"
+}
+
+orvi_configure_options() {
+    case "$1" in
+    release) echo "-DCMAKE_BUILD_TYPE=Release" ;;
+    sanitize) echo "-DCMAKE_BUILD_TYPE=Debug -DORVI_SANITIZE=ON" ;;
+    windows) echo "-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=$ORVI_ROOT/cmake/mingw-w64-x86_64.cmake" ;;
+    *)
+        echo "unknown configuration: $1" >&2
+        return 1
+        ;;
+    esac
+}
+
+# Configure and build one configuration (incrementally when it was built before); extra
+# arguments go to cmake --build.
+orvi_build() {
+    local config="$1"
+    shift
+    local dir options
+    dir="$(orvi_build_dir "$config")"
+    options="$(orvi_configure_options "$config")"
+    orvi_log "Building $config in $dir"
+    # shellcheck disable=SC2086 # options is a list of words
+    cmake -S "$ORVI_ROOT" -B "$dir" -G Ninja -DORVI_WERROR=ON $options || return 1
+    cmake --build "$dir" --parallel "$ORVI_JOBS" "$@"
+}
+
+# Run the suite of one configuration; CTest prints its summary.
+orvi_ctest() {
+    local dir
+    dir="$(orvi_build_dir "$1")"
+    orvi_log "Testing $1"
+    ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}" \
+        UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
+        ctest --test-dir "$dir" --output-on-failure --parallel "$ORVI_JOBS" --no-tests=error
+}

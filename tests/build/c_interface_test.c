@@ -1,0 +1,84 @@
+/* A C11 program using the SDK through its public headers and shared libraries: the headers (with
+   their layout checks) compile as C, and the records the library fills read back correctly in C. */
+#include <stdio.h>
+#include <string.h>
+
+#include "orvi.h"
+#include "orvi_virtual.h"
+
+static int failures = 0;
+
+#define CHECK(condition)                                                          \
+    do {                                                                          \
+        if (!(condition)) {                                                       \
+            fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #condition); \
+            ++failures;                                                           \
+        }                                                                         \
+    } while (0)
+
+static void check_version_text(void)
+{
+    char buffer[20];
+    memset(buffer, 'x', sizeof buffer);
+    const char *text = OrviGetToolkitVersion(buffer);
+    CHECK(text != NULL && strcmp(text, "Orvi SDK 1.4.0.9515") == 0);
+    CHECK(memcmp(buffer, "Orvi SDK 1.4.0.9515", 20) == 0);
+}
+
+/* Open a virtual instrument with a known identity and read identity and block fields in C. */
+static void check_open_instrument(OrviVirtualInstrument_t *inst)
+{
+    void *handle = NULL;
+    CHECK(OrviGetNumberOfDevices() == 1);
+    CHECK(OrviGetDeviceHandle(0, &handle) == OrviSuccess && handle != NULL);
+    CHECK(OrviDeviceOpen(handle) == OrviSuccess);
+    CHECK(OrviVirtualIsLocked(inst) == 0);
+
+    OrviDeviceInfo_t info;
+    memset(&info, 0xAA, sizeof info);
+    CHECK(OrviGetDeviceInfo(handle, &info) == OrviSuccess);
+    CHECK(strcmp(info.identityText10, "from C") == 0);
+    CHECK(info.identityBytes11[0] == 0x12 && info.identityBytes11[1] == 0x34);
+    CHECK(strcmp(info.identityText13, "identity 13") == 0);
+    CHECK(info.lockFlag == 0);
+
+    OrviMeasurementStateBlock_t *block = NULL;
+    CHECK(OrviFuncGetCalDataBlock(handle, &block) == OrviSuccess && block != NULL);
+    if (block == NULL)
+        return;
+    CHECK(block->openState == 1);
+    CHECK(memcmp(block->identityText10, &info, sizeof info) == 0);
+
+    double xyz[3] = {0.0, 0.0, 0.0};
+    CHECK(OrviMeasureXYZ(handle, xyz) == OrviSuccess);
+    CHECK(xyz[1] > 0.0);
+    CHECK(memcmp(xyz, block->lastXYZ, sizeof xyz) == 0);
+
+    CHECK(OrviDeviceClose(handle) == OrviSuccess);
+    CHECK(block->openState == 0);
+}
+
+int main(void)
+{
+    check_version_text();
+
+    OrviVirtualBus_t *bus = OrviVirtualBusCreate();
+    OrviVirtualInstrument_t *inst = OrviVirtualBusAddInstrument(bus, 0, 0);
+    OrviVirtualSetIdentityText(inst, 0x10, "from C");
+    OrviVirtualSetIdentityText(inst, 0x13, "identity 13");
+    OrviVirtualSetIdentityBytes11(inst, 0x12, 0x34);
+    OrviVirtualSetNoise(inst, 0.0, 1);
+    OrviVirtualSetLightBlackbody(inst, 6504.0, 120.0);
+    CHECK(OrviVirtualBusInstall(bus) == OrviSuccess);
+    CHECK(OrviInitialize() == OrviSuccess);
+
+    check_open_instrument(inst);
+
+    CHECK(OrviDestroy() == OrviSuccess);
+    CHECK(OrviSetHidBackend(NULL) == OrviSuccess);
+    OrviVirtualBusDestroy(bus);
+
+    if (failures == 0)
+        printf("C interface: all checks passed\n");
+    return failures == 0 ? 0 : 1;
+}
