@@ -1,0 +1,179 @@
+// Emissive and ambient measurement exports, the stored results and the two conversions.
+#include "orvi.h"
+#include "interface/registry.h"
+#include "interface/status.h"
+#include "measure/ambient.h"
+#include "measure/emissive.h"
+#include "measure/settings.h"
+#include "measure/tristimulus.h"
+
+namespace {
+
+constexpr uint8_t kEmissiveCapability = 0x01;
+constexpr uint8_t kAmbientCapability = 0x02;
+constexpr uint8_t kCalibrationValid = 255;
+
+bool EmissiveOffered(const CQuor2OrviCalibrator &instrument)
+{
+    const ExternalEEStruct &record = instrument.externalRecord;
+    return (record.capabilityFlags & kEmissiveCapability) != 0 &&
+           record.sensitivity.emissiveCalStatus == kCalibrationValid;
+}
+
+bool AmbientOffered(const CQuor2OrviCalibrator &instrument)
+{
+    const ExternalEEStruct &record = instrument.externalRecord;
+    return (record.capabilityFlags & kAmbientCapability) != 0 &&
+           record.ambientCalStatus == kCalibrationValid;
+}
+
+// The three values of a result kind as the block holds them; null for an unknown kind.
+const double *StoredResult(const OrviMeasurementStateBlock_t &block, uint32_t kind)
+{
+    switch (kind) {
+    case OrviResultYxy:
+        return block.lastYxyz;
+    case OrviResultXYZ:
+        return block.lastXYZ;
+    case OrviResultRGB:
+        return block.lastRGB;
+    default:
+        return nullptr;
+    }
+}
+
+void CopyThree(const double *from, double *to)
+{
+    to[0] = from[0];
+    to[1] = from[1];
+    to[2] = from[2];
+}
+
+// The guard of every emissive measurement export: handle, capability, calibration status.
+OrviStatus_t GuardEmissive(void *handle, CQuor2OrviCalibrator **instrument)
+{
+    *instrument = FindInstrument(handle);
+    if (*instrument == nullptr) {
+        return OrviErrInvalidDeviceHandle;
+    }
+    if (!EmissiveOffered(**instrument)) {
+        return OrviErrFunctionNotSupported;
+    }
+    return OrviSuccess;
+}
+
+// Guard, open state, then the stored mode's procedure with yxyz as the result record.
+OrviStatus_t MeasureStoredMode(void *handle, double yxyz[4], CQuor2OrviCalibrator **instrument)
+{
+    const OrviStatus_t status = GuardEmissive(handle, instrument);
+    if (status != OrviSuccess) {
+        return status;
+    }
+    OrviMeasurementStateBlock_t &block = (*instrument)->Block();
+    if (block.openState != 1) {
+        return OrviErrDeviceNotOpen;
+    }
+    return MeasureEmissive(**instrument, block.luminanceUnit, block.measurementMode, yxyz);
+}
+
+// Measures in the stored mode and copies the stored result of one kind out on success.
+OrviStatus_t MeasureStoredKind(void *handle, uint32_t kind, double out[3])
+{
+    CQuor2OrviCalibrator *instrument = nullptr;
+    double record[4];
+    const OrviStatus_t status = MeasureStoredMode(handle, record, &instrument);
+    if (status == OrviSuccess) {
+        CopyThree(StoredResult(instrument->Block(), kind), out);
+    }
+    return TranslateStatus(status);
+}
+
+} // namespace
+
+extern "C" {
+
+ORVI_API OrviStatus_t OrviMeasureRGB(void *handle, double rgb[3])
+{
+    return MeasureStoredKind(handle, OrviResultRGB, rgb);
+}
+
+ORVI_API OrviStatus_t OrviMeasureXYZ(void *handle, double xyz[3])
+{
+    return MeasureStoredKind(handle, OrviResultXYZ, xyz);
+}
+
+ORVI_API OrviStatus_t OrviMeasureYxy(void *handle, double yxyz[4])
+{
+    CQuor2OrviCalibrator *instrument = nullptr;
+    return TranslateStatus(MeasureStoredMode(handle, yxyz, &instrument));
+}
+
+ORVI_API OrviStatus_t OrviMeasure(void *handle, OrviLuminanceUnits_t luminanceUnits,
+                                  OrviMeasurementMode_t mode, double yxyz[4])
+{
+    CQuor2OrviCalibrator *instrument = nullptr;
+    const OrviStatus_t status = GuardEmissive(handle, &instrument);
+    if (status != OrviSuccess) {
+        return TranslateStatus(status);
+    }
+    return TranslateStatus(MeasureEmissive(*instrument, LuminanceUnitFromExternal(luminanceUnits),
+                                           InternalModeFromExternal(mode), yxyz));
+}
+
+ORVI_API OrviStatus_t OrviGetLastMeasurement(void *handle, uint32_t kind, uint32_t /*reserved*/,
+                                             double out[3])
+{
+    CQuor2OrviCalibrator *instrument = FindInstrument(handle);
+    if (instrument == nullptr) {
+        return OrviErrInvalidDeviceHandle;
+    }
+    const double *stored = StoredResult(instrument->Block(), kind);
+    if (stored != nullptr) {
+        CopyThree(stored, out);
+    }
+    return OrviSuccess;
+}
+
+ORVI_API OrviStatus_t OrviFuncRGBToXYZ(void *handle, const double rgb[3], double xyz[3])
+{
+    CQuor2OrviCalibrator *instrument = FindInstrument(handle);
+    if (instrument == nullptr) {
+        return OrviErrInvalidDeviceHandle;
+    }
+    ApplyColourMatrix(instrument->Block().currentMatrix, rgb, xyz);
+    return OrviSuccess;
+}
+
+ORVI_API OrviStatus_t OrviFuncRGBToYxy(void *handle, const double rgb[3], double yxy[3])
+{
+    CQuor2OrviCalibrator *instrument = FindInstrument(handle);
+    if (instrument == nullptr) {
+        return OrviErrInvalidDeviceHandle;
+    }
+    double xyz[3];
+    ApplyColourMatrix(instrument->Block().currentMatrix, rgb, xyz);
+    const double sum = xyz[0] + xyz[1] + xyz[2];
+    // Unlike a measurement, a conversion with a zero sum reports all zeros.
+    if (sum == 0.0) {
+        yxy[0] = yxy[1] = yxy[2] = 0.0;
+        return OrviSuccess;
+    }
+    yxy[0] = xyz[1];
+    yxy[1] = xyz[0] / sum;
+    yxy[2] = xyz[1] / sum;
+    return OrviSuccess;
+}
+
+ORVI_API OrviStatus_t OrviMeasureAmbient(void *handle, double yxyz[4])
+{
+    CQuor2OrviCalibrator *instrument = FindInstrument(handle);
+    if (instrument == nullptr) {
+        return OrviErrInvalidDeviceHandle;
+    }
+    if (!AmbientOffered(*instrument)) {
+        return TranslateStatus(OrviErrFunctionNotSupported);
+    }
+    return TranslateStatus(MeasureAmbientLight(*instrument, yxyz));
+}
+
+} // extern "C"

@@ -1,0 +1,142 @@
+#include "measure/acquisition.h"
+
+#include "link/command_channel.h"
+
+namespace {
+
+constexpr uint8_t kFrequencyCommand = 0x01;
+constexpr uint8_t kPeriodCommand = 0x02;
+constexpr uint8_t kAIOCommand = 0x04;
+constexpr OrviStatus_t kRejectedStatus = static_cast<OrviStatus_t>(0x81);
+constexpr OrviStatus_t kLockedStatus = static_cast<OrviStatus_t>(0x10);
+constexpr uint16_t kBacklightSyncBit = 0x8000;
+constexpr uint16_t kBacklightFrequencyMask = 0x7FFF;
+
+// Instruments at protocol level 0 speak most significant byte first and space their replies wider.
+struct WireOrder {
+    bool bigEndian;
+    int firstValue;
+    int valueStride;
+};
+
+WireOrder OrderFor(uint16_t protocolLevel)
+{
+    if (protocolLevel == 0) {
+        return {true, 4, 8};
+    }
+    return {false, 2, 4};
+}
+
+void PutValue(uint8_t *bytes, uint32_t value, int width, bool bigEndian)
+{
+    for (int i = 0; i < width; ++i) {
+        const int shift = 8 * (bigEndian ? width - 1 - i : i);
+        bytes[i] = static_cast<uint8_t>(value >> shift);
+    }
+}
+
+uint32_t GetValue(const uint8_t *bytes, bool bigEndian)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int shift = 8 * (bigEndian ? 3 - i : i);
+        value |= static_cast<uint32_t>(bytes[i]) << shift;
+    }
+    return value;
+}
+
+void GetThreeValues(const uint8_t *reply, WireOrder order, uint32_t values[3])
+{
+    for (int channel = 0; channel < 3; ++channel) {
+        values[channel] = GetValue(reply + order.firstValue + order.valueStride * channel,
+                                   order.bigEndian);
+    }
+}
+
+// One acquisition exchange: 0x81 is a rejected acquisition; 0x10 to the all-in-one command
+// means the instrument is locked.
+OrviStatus_t Exchange(CQuor2OrviCalibrator &instrument, const uint8_t *request, uint8_t *reply,
+                      bool allInOne)
+{
+    uint32_t replyLength = 0;
+    const OrviStatus_t status = DoCommand(instrument, request, kPayloadLength, reply, &replyLength,
+                                          instrument.Block().commandTimeoutMs);
+    if (status == kRejectedStatus) {
+        return OrviErrAcquisitionRejected;
+    }
+    if (allInOne && status == kLockedStatus) {
+        return OrviErrInstrumentLocked;
+    }
+    return status;
+}
+
+void ClearThree(uint32_t values[3])
+{
+    values[0] = values[1] = values[2] = 0;
+}
+
+} // namespace
+
+OrviStatus_t AcquireFrequency(CQuor2OrviCalibrator &instrument, uint32_t ticks, uint8_t option,
+                              uint32_t counts[3])
+{
+    ClearThree(counts);
+    const WireOrder order = OrderFor(instrument.Block().protocolLevel);
+    uint8_t request[kReportLength] = {};
+    uint8_t reply[kReportLength] = {};
+    request[0] = kFrequencyCommand;
+    PutValue(request + 1, ticks, 4, order.bigEndian);
+    request[5] = option;
+    const OrviStatus_t status = Exchange(instrument, request, reply, false);
+    if (status != OrviSuccess) {
+        return status;
+    }
+    GetThreeValues(reply, order, counts);
+    return OrviSuccess;
+}
+
+OrviStatus_t AcquirePeriod(CQuor2OrviCalibrator &instrument, const uint16_t edges[3], uint8_t mask,
+                           uint8_t option, uint32_t ticks[3])
+{
+    ClearThree(ticks);
+    const WireOrder order = OrderFor(instrument.Block().protocolLevel);
+    uint8_t request[kReportLength] = {};
+    uint8_t reply[kReportLength] = {};
+    request[0] = kPeriodCommand;
+    for (int channel = 0; channel < 3; ++channel) {
+        PutValue(request + 1 + 2 * channel, edges[channel], 2, order.bigEndian);
+    }
+    request[7] = mask;
+    request[8] = option;
+    const OrviStatus_t status = Exchange(instrument, request, reply, false);
+    if (status != OrviSuccess) {
+        return status;
+    }
+    GetThreeValues(reply, order, ticks);
+    return OrviSuccess;
+}
+
+OrviStatus_t AcquireAIO(CQuor2OrviCalibrator &instrument, uint32_t ticks, uint8_t option,
+                        uint32_t cycles[3], uint32_t cycleTicks[3])
+{
+    instrument.backlightFrequency &= kBacklightFrequencyMask;
+    uint16_t backlightWord = instrument.backlightFrequency;
+    if (instrument.backlightFrequencySync != 0) {
+        backlightWord |= kBacklightSyncBit;
+    }
+    uint8_t request[kReportLength] = {};
+    uint8_t reply[kReportLength] = {};
+    request[0] = kAIOCommand;
+    PutValue(request + 1, ticks, 4, false);
+    request[5] = option;
+    request[6] = kAllChannels;
+    PutValue(request + 7, backlightWord, 2, false);
+    const OrviStatus_t status = Exchange(instrument, request, reply, true);
+    if (status != OrviSuccess) {
+        return status;
+    }
+    const WireOrder cycleOrder = OrderFor(1);
+    GetThreeValues(reply, cycleOrder, cycles);
+    GetThreeValues(reply + 12, cycleOrder, cycleTicks);
+    return OrviSuccess;
+}

@@ -1,0 +1,20 @@
+// The three sensor acquisition commands: frequency (0x01), period (0x02) and all-in-one (0x04).
+#pragma once
+
+#include <cstdint>
+
+#include "orvi.h"
+#include "link/instrument.h"
+
+constexpr uint8_t kAllChannels = 0x07;
+
+// Zeroes counts, then fills them with the edge counts of the three channels over ticks.
+OrviStatus_t AcquireFrequency(CQuor2OrviCalibrator &instrument, uint32_t ticks, uint8_t option,
+                              uint32_t counts[3]);
+// Zeroes ticks, then fills all three with the tick counts over the given edges of the masked channels.
+OrviStatus_t AcquirePeriod(CQuor2OrviCalibrator &instrument, const uint16_t edges[3], uint8_t mask,
+                           uint8_t option, uint32_t ticks[3]);
+// Whole cycles and their ticks over the measurement time, aligned to the backlight when asked;
+// the outputs change only on success.
+OrviStatus_t AcquireAIO(CQuor2OrviCalibrator &instrument, uint32_t ticks, uint8_t option,
+                        uint32_t cycles[3], uint32_t cycleTicks[3]);

@@ -1,0 +1,8 @@
+// Ambient light: one frequency measurement through the ambient matrix, stored nowhere.
+#pragma once
+
+#include "orvi.h"
+#include "link/instrument.h"
+
+// On success yxyz holds Y, x, y, z; the emissive results in the block stay as they were.
+OrviStatus_t MeasureAmbientLight(CQuor2OrviCalibrator &instrument, double yxyz[4]);

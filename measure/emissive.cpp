@@ -1,0 +1,351 @@
+#include "measure/emissive.h"
+
+#include "measure/acquisition.h"
+#include "measure/sensor_conversions.h"
+#include "measure/settings.h"
+#include "measure/tristimulus.h"
+
+namespace {
+
+constexpr uint16_t kTrialEdges = 2;
+
+using Block = OrviMeasurementStateBlock_t;
+
+void SetEdgeCounts(Block &block, uint16_t edges)
+{
+    block.edgeCounts[0] = block.edgeCounts[1] = block.edgeCounts[2] = edges;
+}
+
+void CopyThree(const double from[3], double to[3])
+{
+    to[0] = from[0];
+    to[1] = from[1];
+    to[2] = from[2];
+}
+
+bool InMask(uint8_t mask, int channel)
+{
+    return (mask & (1u << channel)) != 0;
+}
+
+// Edge counts over the integration time, with a quarter cycle added against quantisation.
+OrviStatus_t FrequencyStep(CQuor2OrviCalibrator &instrument)
+{
+    Block &block = instrument.Block();
+    const double seconds = block.integrationTime;
+    block.integrationTicks = IntegrationTicks(seconds);
+    const OrviStatus_t status =
+        AcquireFrequency(instrument, block.integrationTicks, 0, block.frequencyCounts);
+    if (status != OrviSuccess) {
+        return status;
+    }
+    for (int i = 0; i < 3; ++i) {
+        block.frequencyValues[i] = FrequencyFromEdgeCount(block.frequencyCounts[i], seconds);
+    }
+    for (double &value : block.frequencyValues) {
+        value += 0.25 / seconds;
+    }
+    return OrviSuccess;
+}
+
+void ThresholdStep(Block &block)
+{
+    block.lowLightFrequency = block.lowLightCycles / block.integrationTime;
+}
+
+void PeriodValues(Block &block)
+{
+    for (int i = 0; i < 3; ++i) {
+        block.periodValues[i] = FrequencyFromPeriod(block.periodTicks[i], block.edgeCounts[i]);
+    }
+}
+
+// Fits the edge counts of the channels measured with two edges to the target time; returns the
+// channels worth measuring again.
+uint8_t AdaptTrialChannels(Block &block)
+{
+    uint8_t mask = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (block.edgeCounts[i] != kTrialEdges || block.periodTicks[i] == 0) {
+            continue;
+        }
+        const double ticksPerEdge = static_cast<double>(block.periodTicks[i]) / block.edgeCounts[i];
+        if (block.targetLCDTicks > ticksPerEdge) {
+            block.edgeCounts[i] = AdaptEdgeCount(block.targetLCDTicks / ticksPerEdge);
+            if (block.edgeCounts[i] != kTrialEdges) {
+                mask = static_cast<uint8_t>(mask | (1u << i));
+            }
+        }
+    }
+    return mask;
+}
+
+// Period measurement of the masked channels with the block's edge counts; the others keep
+// their earlier ticks.
+OrviStatus_t Remeasure(CQuor2OrviCalibrator &instrument, uint8_t mask)
+{
+    if (mask == 0) {
+        return OrviSuccess;
+    }
+    Block &block = instrument.Block();
+    uint32_t ticks[3];
+    const OrviStatus_t status = AcquirePeriod(instrument, block.edgeCounts, mask, 0, ticks);
+    if (status != OrviSuccess) {
+        return status;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (InMask(mask, i)) {
+            block.periodTicks[i] = ticks[i];
+        }
+    }
+    return OrviSuccess;
+}
+
+uint8_t MaskOf(const bool channels[3])
+{
+    uint8_t mask = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (channels[i]) {
+            mask = static_cast<uint8_t>(mask | (1u << i));
+        }
+    }
+    return mask;
+}
+
+// The start of the automatic procedures: their code, the frequency step, the threshold, and the
+// channels at or below it (those without a single edge only when zeroCountIsLow).
+OrviStatus_t FrequencyAndThreshold(CQuor2OrviCalibrator &instrument, uint8_t modeCode,
+                                   bool zeroCountIsLow, bool lowLight[3])
+{
+    Block &block = instrument.Block();
+    block.measurementMode = modeCode;
+    const OrviStatus_t status = FrequencyStep(instrument);
+    if (status != OrviSuccess) {
+        return status;
+    }
+    ThresholdStep(block);
+    for (int i = 0; i < 3; ++i) {
+        lowLight[i] = block.lowLightFrequency >= block.frequencyValues[i] &&
+                      (zeroCountIsLow || block.frequencyCounts[i] != 0);
+    }
+    return OrviSuccess;
+}
+
+// Period values of the last period measurement become the sensor values.
+void TakePeriodValues(Block &block)
+{
+    PeriodValues(block);
+    CopyThree(block.periodValues, block.lastRGB);
+}
+
+// Re-measures the masked channels, then takes the period value of the low-light channels and
+// the frequency value of the others.
+OrviStatus_t FinishLowLight(CQuor2OrviCalibrator &instrument, uint8_t mask, const bool lowLight[3])
+{
+    const OrviStatus_t status = Remeasure(instrument, mask);
+    if (status != OrviSuccess) {
+        return status;
+    }
+    Block &block = instrument.Block();
+    PeriodValues(block);
+    for (int i = 0; i < 3; ++i) {
+        block.lastRGB[i] = lowLight[i] ? block.periodValues[i] : block.frequencyValues[i];
+    }
+    return OrviSuccess;
+}
+
+OrviStatus_t AdaptivePeriod(CQuor2OrviCalibrator &instrument)
+{
+    Block &block = instrument.Block();
+    SetEdgeCounts(block, kTrialEdges);
+    OrviStatus_t status = AcquirePeriod(instrument, block.edgeCounts, kAllChannels, 0,
+                                        block.periodTicks);
+    if (status != OrviSuccess) {
+        return status;
+    }
+    status = Remeasure(instrument, AdaptTrialChannels(block));
+    if (status != OrviSuccess) {
+        return status;
+    }
+    TakePeriodValues(block);
+    return OrviSuccess;
+}
+
+OrviStatus_t Frequency(CQuor2OrviCalibrator &instrument)
+{
+    Block &block = instrument.Block();
+    block.measurementMode = 3;
+    SetEdgeCounts(block, 0);
+    const OrviStatus_t status = FrequencyStep(instrument);
+    if (status != OrviSuccess) {
+        return status;
+    }
+    CopyThree(block.frequencyValues, block.lastRGB);
+    return OrviSuccess;
+}
+
+// Frequency first; channels at or below the threshold (with at least one edge) get a trial
+// period measurement with two edges, adapted to the target time and repeated.
+OrviStatus_t AutomaticTrial(CQuor2OrviCalibrator &instrument)
+{
+    bool lowLight[3];
+    OrviStatus_t status = FrequencyAndThreshold(instrument, 5, false, lowLight);
+    if (status != OrviSuccess) {
+        return status;
+    }
+    Block &block = instrument.Block();
+    SetEdgeCounts(block, 0);
+    const uint8_t trialMask = MaskOf(lowLight);
+    if (trialMask == 0) {
+        CopyThree(block.frequencyValues, block.lastRGB);
+        return OrviSuccess;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (lowLight[i]) {
+            block.edgeCounts[i] = kTrialEdges;
+        }
+    }
+    status = AcquirePeriod(instrument, block.edgeCounts, trialMask, 0, block.periodTicks);
+    if (status != OrviSuccess) {
+        return status;
+    }
+    return FinishLowLight(instrument, AdaptTrialChannels(block), lowLight);
+}
+
+OrviStatus_t FixedPeriod(CQuor2OrviCalibrator &instrument)
+{
+    Block &block = instrument.Block();
+    const OrviStatus_t status = AcquirePeriod(instrument, block.edgeCounts, kAllChannels, 0,
+                                              block.periodTicks);
+    if (status != OrviSuccess) {
+        return status;
+    }
+    TakePeriodValues(block);
+    return OrviSuccess;
+}
+
+// Frequency first; if any channel is at or below the threshold, every channel that counted an
+// edge is period-measured with edges estimated from its count and the target time.
+OrviStatus_t AutomaticEstimated(CQuor2OrviCalibrator &instrument)
+{
+    bool lowLight[3];
+    const OrviStatus_t status = FrequencyAndThreshold(instrument, 7, true, lowLight);
+    if (status != OrviSuccess) {
+        return status;
+    }
+    Block &block = instrument.Block();
+    SetEdgeCounts(block, 0);
+    if (MaskOf(lowLight) == 0) {
+        CopyThree(block.frequencyValues, block.lastRGB);
+        return OrviSuccess;
+    }
+    uint8_t mask = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (block.frequencyCounts[i] != 0) {
+            const double edges =
+                block.frequencyCounts[i] * block.targetLCDTime / block.integrationTime;
+            block.edgeCounts[i] = AdaptEdgeCount(edges);
+            mask = static_cast<uint8_t>(mask | (1u << i));
+        }
+    }
+    return FinishLowLight(instrument, mask, lowLight);
+}
+
+OrviStatus_t AllInOne(CQuor2OrviCalibrator &instrument)
+{
+    if (instrument.firmwareVersion < kAIOMinimumFirmware) {
+        return OrviErrFunctionNotSupported;
+    }
+    Block &block = instrument.Block();
+    block.lowLightFrequency = 0.0;
+    block.integrationTicks = IntegrationTicks(block.integrationTime);
+    block.measurementMode = 8;
+    uint32_t cycleTicks[3];
+    const OrviStatus_t status =
+        AcquireAIO(instrument, block.integrationTicks, 0, block.frequencyCounts, cycleTicks);
+    if (status != OrviSuccess) {
+        return status;
+    }
+    // A single cycle on every channel is what the instrument reports in darkness.
+    if (block.frequencyCounts[0] == 1 && block.frequencyCounts[1] == 1 &&
+        block.frequencyCounts[2] == 1) {
+        block.frequencyCounts[0] = block.frequencyCounts[1] = block.frequencyCounts[2] = 0;
+    }
+    for (int i = 0; i < 3; ++i) {
+        block.periodTicks[i] = cycleTicks[i];
+        if (cycleTicks[i] > 0) {
+            block.frequencyValues[i] = FrequencyFromCycles(block.frequencyCounts[i], cycleTicks[i]);
+        }
+    }
+    CopyThree(block.frequencyValues, block.lastRGB);
+    return OrviSuccess;
+}
+
+OrviStatus_t RunProcedure(CQuor2OrviCalibrator &instrument, uint8_t modeCode)
+{
+    switch (modeCode) {
+    case 1:
+        return AdaptivePeriod(instrument);
+    case 3:
+        return Frequency(instrument);
+    case 5:
+        return AutomaticTrial(instrument);
+    case 6:
+        return FixedPeriod(instrument);
+    case 7:
+        return AutomaticEstimated(instrument);
+    case 8:
+        return AllInOne(instrument);
+    default:
+        return OrviErrInvalidArgument;
+    }
+}
+
+// Dark correction, the current matrix, and the chromaticity record.
+void Tail(Block &block, double result[4])
+{
+    for (int i = 0; i < 3; ++i) {
+        block.lastRGB[i] -= block.darkFrequency[i];
+        if (block.lastRGB[i] < 0.0) {
+            block.lastRGB[i] = 0.0;
+        }
+    }
+    ApplyColourMatrix(block.currentMatrix, block.lastRGB, block.lastXYZ);
+    ChromaticityRecord(block.lastXYZ, block.lastYxyz);
+    for (int i = 0; i < 4; ++i) {
+        result[i] = block.lastYxyz[i];
+    }
+}
+
+} // namespace
+
+void ResetMeasurementResults(OrviMeasurementStateBlock_t &block)
+{
+    for (int i = 0; i < 3; ++i) {
+        block.frequencyCounts[i] = 0;
+        block.periodTicks[i] = 0;
+        block.frequencyValues[i] = 0.0;
+        block.periodValues[i] = 0.0;
+        block.lastRGB[i] = 0.0;
+        block.lastXYZ[i] = 0.0;
+    }
+    for (double &value : block.lastYxyz) {
+        value = 0.0;
+    }
+}
+
+OrviStatus_t MeasureEmissive(CQuor2OrviCalibrator &instrument, uint32_t /*luminanceUnit*/,
+                             uint8_t modeCode, double result[4])
+{
+    Block &block = instrument.Block();
+    if (block.openState != 1) {
+        return OrviErrDeviceNotOpen;
+    }
+    ResetMeasurementResults(block);
+    const OrviStatus_t status = RunProcedure(instrument, modeCode);
+    if (status != OrviSuccess) {
+        return status;
+    }
+    Tail(block, result);
+    return OrviSuccess;
+}

@@ -1,0 +1,17 @@
+// Emissive measurement: the six procedures behind the measurement exports and their common tail.
+#pragma once
+
+#include <cstdint>
+
+#include "orvi.h"
+#include "link/instrument.h"
+
+constexpr uint16_t kAIOMinimumFirmware = 538;
+
+// Clears the counts, frequencies and results of the last measurement (edge counts stay).
+void ResetMeasurementResults(OrviMeasurementStateBlock_t &block);
+
+// Measures in the procedure of internal mode code modeCode; on success result holds Y, x, y, z.
+// luminanceUnit is accepted for the interface's sake and changes no value.
+OrviStatus_t MeasureEmissive(CQuor2OrviCalibrator &instrument, uint32_t luminanceUnit,
+                             uint8_t modeCode, double result[4]);
