@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "orvi.h"
 #include "link/instrument.h"
 
 constexpr uint16_t kDefaultVendorId = 0x1209;
@@ -16,3 +17,14 @@ uint16_t EnumerationVendorId();
 uint16_t EnumerationProductId();
 // The unlock key handed to every full open.
 const uint8_t *CurrentUnlockKey();
+
+// Registers the instruments found at indices beyond those already registered.
+// 0, or -102 when the registry is still empty.
+OrviStatus_t RegisterInstruments();
+// Sends the close command to every open instrument, then deletes every object.
+void DestroyInstruments();
+uint32_t RegisteredCount();
+// The index-th registered instrument, or null when out of range.
+CQuor2OrviCalibrator *RegisteredInstrument(uint32_t index);
+// Non-zero low 16 bits replace an id; a null key restores the built-in key.
+void OverrideDeviceDefaults(uint32_t vendorId, uint32_t productId, const uint8_t *key);

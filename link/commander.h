@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "link/hid_base.h"
 
@@ -40,7 +41,10 @@ public:
 private:
     int WriteRequest(const uint8_t *request, uint32_t *written);
 
+    // Whatever report lengths the transport reports, no more than the caller's 65 bytes are read
+    // from the request or written to the reply; short reports are zero-filled.
     uint8_t replyArea[kReportLength] = {};
-    uint8_t requestArea[kReportLength] = {};
+    // The report-ID byte and the 65 request bytes; grown once if the output report is longer.
+    std::vector<uint8_t> requestArea;
     std::unique_ptr<CZandelHIDBase> transport;
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 // Results of the int operations; they stay inside the link layer.
 enum HidResult : int {
@@ -24,8 +25,10 @@ public:
     virtual void Close();
     // A time-out closes the link.
     virtual int ReadReport(uint32_t timeoutMs);
+    // Writes output-report-length bytes from report (report-ID byte first).
     virtual int WriteReport(const uint8_t *report, uint32_t *written);
-    // The last input report, report-ID byte first; valid until the next read.
+    // The last input report, report-ID byte first, input-report-length bytes; valid until the
+    // next read. Null before a link was opened.
     virtual uint8_t *GetInputBuffer();
     virtual uint16_t GetInputReportLength();
     virtual uint16_t GetOutputReportLength();
@@ -41,9 +44,16 @@ public:
     virtual void WaitNoPendingInstallEvents(uint32_t timeoutMs);
 
 protected:
+    // The read behind ReadReport (closeOnTimeout) and ReadReportKeepOpen.
+    virtual int Read(uint32_t timeoutMs, bool closeOnTimeout);
+    // One input buffer per link, made when the link opens, so reads allocate nothing.
+    void AllocateInputBuffer(uint16_t length);
+    // Keeps at most kDevicePathSize - 1 characters of path.
+    void StoreDevicePath(const char *path);
+
     uint32_t vendorId;
     uint32_t productId;
-    uint8_t *inputBuffer = nullptr;
+    std::unique_ptr<uint8_t[]> inputBuffer;
     uint32_t detailLength = 0;
     char devicePath[kDevicePathSize];
 };

@@ -19,6 +19,7 @@ public:
 
 class CQuor2OrviCalibrator : public CQuor2CalibratorBase {
 public:
+    // Sets every member in a fixed order; the support folder is the library's own folder.
     CQuor2OrviCalibrator();
     ~CQuor2OrviCalibrator() override;
 
@@ -32,21 +33,23 @@ public:
 
     ExternalEEStruct externalRecord{};
     InternalEEStruct internalRecord{};
-    char supportFolder[kFolderTextSize] = {};
+    char supportFolder[kFolderTextSize];
+    // Allocated once by the constructor and never moved: callers keep pointers into it.
     std::unique_ptr<OrviMeasurementStateBlock_t> block;
-    uint8_t hardwareMajor = 1;
-    uint8_t hardwareMinor = 0;
-    uint16_t firmwareVersion = 0;
-    uint16_t backlightFrequency = 60;
-    uint8_t backlightFrequencySync = 0;
+    uint8_t hardwareMajor;
+    uint8_t hardwareMinor;
+    uint16_t firmwareVersion;
+    uint16_t backlightFrequency;
+    uint8_t backlightFrequencySync;
     CMatrixGenerator generator;
-    char lastDisplayFile[kFolderTextSize] = {};
-    CalibrationEntry *currentEntry = nullptr;
-    CalibrationEntry *catalogue[kCatalogueCapacity] = {}; // owned; freed by ClearCatalogue
-    uint32_t catalogueCount = 0;
+    char lastDisplayFile[kFolderTextSize];
+    CalibrationEntry *currentEntry;
+    // Owned: each entry is made with new and freed by ClearCatalogue.
+    CalibrationEntry *catalogue[kCatalogueCapacity] = {};
+    uint32_t catalogueCount;
     double emissiveCMF[kSpectralTripleSize];
     double ambientCMF[kSpectralTripleSize];
     std::unique_ptr<uint8_t[]> calibrationBuffer;
-    uint32_t calibrationBufferLength = 0;
-    uint32_t directConnectState = 0;
+    uint32_t calibrationBufferLength;
+    uint32_t directConnectState;
 };

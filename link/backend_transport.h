@@ -1,0 +1,38 @@
+// The transport over an application's HID backend (OrviHidBackend_t), and the installed backend.
+#pragma once
+
+#include <cstdint>
+
+#include "orvi.h"
+#include "link/hid_base.h"
+
+// Copies backend for objects created later; null uninstalls. -517 when a required call is null.
+OrviStatus_t InstallHidBackend(const OrviHidBackend_t *backend);
+// The installed backend, or null.
+const OrviHidBackend_t *InstalledHidBackend();
+
+class CZandelHIDBackend : public CZandelHIDBase {
+public:
+    // The backend is copied: a later installation does not change this link.
+    CZandelHIDBackend(const OrviHidBackend_t &backend, uint32_t vendorId, uint32_t productId);
+    ~CZandelHIDBackend() override;
+
+    int FindAndOpen(uint32_t index) override;
+    // Hands the device back to the backend once; later calls do nothing.
+    void Close() override;
+    int WriteReport(const uint8_t *report, uint32_t *written) override;
+    uint16_t GetInputReportLength() override;
+    uint16_t GetOutputReportLength() override;
+    bool IsAttached() override;
+    void Pause(uint32_t milliseconds) override;
+    void WaitNoPendingInstallEvents(uint32_t timeoutMs) override;
+
+private:
+    int Read(uint32_t timeoutMs, bool closeOnTimeout) override;
+
+    OrviHidBackend_t backend;
+    void *device = nullptr;
+    bool attached = false;
+    uint16_t inputReportLength = 0;
+    uint16_t outputReportLength = 0;
+};

@@ -1,0 +1,26 @@
+// The Linux and macOS transport on hidapi.
+#pragma once
+
+#include <cstdint>
+
+#include "link/hid_base.h"
+
+struct hid_device_;
+
+class CZandelHIDHidapi : public CZandelHIDBase {
+public:
+    CZandelHIDHidapi(uint32_t vendorId, uint32_t productId);
+    ~CZandelHIDHidapi() override;
+
+    int FindAndOpen(uint32_t index) override;
+    void Close() override;
+    int WriteReport(const uint8_t *report, uint32_t *written) override;
+    uint16_t GetInputReportLength() override;
+    uint16_t GetOutputReportLength() override;
+    bool IsAttached() override;
+
+private:
+    int Read(uint32_t timeoutMs, bool closeOnTimeout) override;
+
+    hid_device_ *device = nullptr;
+};

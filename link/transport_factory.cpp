@@ -1,0 +1,11 @@
+#include "link/transport_factory.h"
+
+#include "link/backend_transport.h"
+
+std::unique_ptr<CZandelHIDBase> CreateTransport(uint32_t vendorId, uint32_t productId)
+{
+    if (const OrviHidBackend_t *backend = InstalledHidBackend()) {
+        return std::make_unique<CZandelHIDBackend>(*backend, vendorId, productId);
+    }
+    return CreatePlatformTransport(vendorId, productId);
+}
