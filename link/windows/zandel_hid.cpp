@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 
-#include <hidsdi.h>
-
 namespace {
 
 HANDLE OpenDevicePath(const char *path, DWORD flags)

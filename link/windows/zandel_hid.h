@@ -5,8 +5,12 @@
 
 #include <windows.h>
 #include <setupapi.h>
+// The HID headers of mingw-w64 declare C functions without extern "C" themselves.
+extern "C" {
 #include <hidusage.h>
 #include <hidpi.h>
+#include <hidsdi.h>
+}
 
 #include "link/hid_base.h"
 

@@ -182,5 +182,18 @@ TEST(TransportFactoryTest, BackendWithoutARequiredCallIsRefused)
     OrviSetHidBackend(nullptr);
 }
 
+// The system's own HID, asked for ids that no interface carries.
+TEST(PlatformTransportTest, NoMatchingInterfaceLeavesTheLinkUnattached)
+{
+    auto transport = CreatePlatformTransport(0xFFFE, 0xFFFE);
+    EXPECT_EQ(transport->FindAndOpen(0), kHidNoDevice);
+    EXPECT_FALSE(transport->IsAttached());
+    EXPECT_STREQ(transport->GetDevicePath(), "");
+    EXPECT_EQ(transport->ReadReportKeepOpen(0), kHidFailure);
+    uint8_t report[66] = {};
+    uint32_t written = 0;
+    EXPECT_EQ(transport->WriteReport(report, &written), kHidFailure);
+}
+
 } // namespace
 } // namespace orvi_test
