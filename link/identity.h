@@ -22,3 +22,25 @@ OrviStatus_t QueryHardwareInformation(CZandelHIDDevice &device, uint8_t *major, 
 // Hardware revision and firmware version read afresh: major starts at 1 and version at 0; a failed
 // hardware query is passed over, a failed firmware query (asked only when major > 1) is returned.
 OrviStatus_t ReadRevisionAfresh(CZandelHIDDevice &device, uint8_t *major, uint16_t *version);
+
+// Sub-codes 0x10, 0x11, 0x12, 0x13 and 0x20 in that order into the fields of the same names
+// (OrviDeviceInfo_t or the measurement state block); the first failure ends the queries and
+// leaves the later fields untouched.
+template <class IdentityFields>
+OrviStatus_t QueryDeviceInfo(CZandelHIDDevice &device, IdentityFields &fields)
+{
+    OrviStatus_t status = QueryIdentityText(device, 0x10, fields.identityText10);
+    if (status == OrviSuccess) {
+        status = QueryIdentityBytes11(device, fields.identityBytes11);
+    }
+    if (status == OrviSuccess) {
+        status = QueryIdentityText(device, 0x12, fields.identityText12);
+    }
+    if (status == OrviSuccess) {
+        status = QueryIdentityText(device, 0x13, fields.identityText13);
+    }
+    if (status == OrviSuccess) {
+        status = QueryLockStatus(device, &fields.lockFlag);
+    }
+    return status;
+}

@@ -5,9 +5,7 @@
 
 #include "orvi.h"
 #include "link/instrument.h"
-
-constexpr uint32_t kExternalRecordSize = 6030;
-constexpr uint32_t kInternalRecordSize = 73;
+#include "memory/record_layout.h"
 
 OrviStatus_t ReadExternalRecord(CQuor2OrviCalibrator &instrument, ExternalEEStruct *record);
 OrviStatus_t WriteExternalRecord(CQuor2OrviCalibrator &instrument, const ExternalEEStruct *record);

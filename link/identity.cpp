@@ -1,0 +1,150 @@
+#include "link/identity.h"
+
+#include <cstring>
+
+#include "link/command_channel.h"
+#include "link/commander.h"
+
+namespace {
+
+constexpr uint8_t kIdentityCommand = 0x00;
+constexpr uint8_t kHardwareInformationCommand = 0x10;
+constexpr uint8_t kSubVersionString = 0x00;
+constexpr uint8_t kSubProtocolLevel = 0x01;
+constexpr uint8_t kSubIdentityBytes11 = 0x11;
+constexpr uint8_t kSubLockStatus = 0x20;
+constexpr uint8_t kSubFirmwareVersion = 0x31;
+constexpr uint8_t kHardwareInfoRefused = 0x80;
+constexpr uint32_t kTextStart = 2;                                 // texts start at reply byte 2
+constexpr uint32_t kReplyTextRoom = kPayloadLength - kTextStart; // 62 bytes a reply can carry
+
+struct Reply {
+    uint8_t bytes[kReportLength] = {};
+};
+
+// One identity-family exchange: request byte 0 = command, byte 1 = sub-code, the rest zero.
+OrviStatus_t Ask(CZandelHIDDevice &device, uint8_t command, uint8_t subCode, Reply &reply)
+{
+    uint8_t request[kReportLength] = {};
+    request[0] = command;
+    request[1] = subCode;
+    uint32_t replyLength = 0;
+    return DoCommand(device, request, kPayloadLength, reply.bytes, &replyLength, kCommandTimeoutMs);
+}
+
+OrviStatus_t AskIdentity(CZandelHIDDevice &device, uint8_t subCode, Reply &reply)
+{
+    return Ask(device, kIdentityCommand, subCode, reply);
+}
+
+uint16_t Little16(const Reply &reply, uint32_t at)
+{
+    return static_cast<uint16_t>(reply.bytes[at] | (reply.bytes[at + 1] << 8));
+}
+
+// Copies the reply's text up to its NUL, at most maxCharacters, and terminates it.
+void CopyText(const Reply &reply, char *text, uint32_t maxCharacters)
+{
+    const char *source = reinterpret_cast<const char *>(reply.bytes + kTextStart);
+    uint32_t length = 0;
+    while (length < maxCharacters && length < kReplyTextRoom && source[length] != '\0') {
+        ++length;
+    }
+    std::memcpy(text, source, length);
+    text[length] = '\0';
+}
+
+} // namespace
+
+OrviStatus_t QueryVersionString(CZandelHIDDevice &device, char *text)
+{
+    Reply reply;
+    const OrviStatus_t status = AskIdentity(device, kSubVersionString, reply);
+    if (status == OrviSuccess) {
+        CopyText(reply, text, kReplyTextRoom);
+    }
+    return status;
+}
+
+OrviStatus_t QueryProtocolLevel(CZandelHIDDevice &device, uint16_t *level)
+{
+    Reply reply;
+    const OrviStatus_t status = AskIdentity(device, kSubProtocolLevel, reply);
+    if (status == OrviSuccess) {
+        *level = reply.bytes[2] != 0 ? 0 : Little16(reply, 3);
+    }
+    return status;
+}
+
+OrviStatus_t QueryIdentityText(CZandelHIDDevice &device, uint8_t subCode, char *text)
+{
+    Reply reply;
+    const OrviStatus_t status = AskIdentity(device, subCode, reply);
+    if (status == OrviSuccess) {
+        CopyText(reply, text, kIdentityTextSize - 1);
+    }
+    return status;
+}
+
+OrviStatus_t QueryIdentityBytes11(CZandelHIDDevice &device, uint8_t bytes[2])
+{
+    Reply reply;
+    const OrviStatus_t status = AskIdentity(device, kSubIdentityBytes11, reply);
+    if (status == OrviSuccess) {
+        bytes[0] = reply.bytes[3];
+        bytes[1] = reply.bytes[4];
+    }
+    return status;
+}
+
+OrviStatus_t QueryLockStatus(CZandelHIDDevice &device, uint8_t *lockFlag)
+{
+    Reply reply;
+    const OrviStatus_t status = AskIdentity(device, kSubLockStatus, reply);
+    if (status == OrviSuccess) {
+        // A non-zero byte 2 means the instrument does not report a lock: it counts as unlocked.
+        *lockFlag = (reply.bytes[2] == 0 && reply.bytes[3] != 0) ? 1 : 0;
+    }
+    return status;
+}
+
+OrviStatus_t QueryFirmwareVersion(CZandelHIDDevice &device, uint16_t *version)
+{
+    Reply reply;
+    const OrviStatus_t status = AskIdentity(device, kSubFirmwareVersion, reply);
+    if (status == OrviSuccess) {
+        *version = Little16(reply, 3);
+    }
+    return status;
+}
+
+OrviStatus_t QueryHardwareInformation(CZandelHIDDevice &device, uint8_t *major, uint8_t *minor)
+{
+    Reply reply;
+    const OrviStatus_t status = Ask(device, kHardwareInformationCommand, 0, reply);
+    if (status == kHardwareInfoRefused) {
+        return OrviErrFunctionNotSupported;
+    }
+    if (status == OrviSuccess) {
+        *major = reply.bytes[1] >> 4;
+        *minor = reply.bytes[1] & 0x0F;
+    }
+    return status;
+}
+
+OrviStatus_t ReadRevisionAfresh(CZandelHIDDevice &device, uint8_t *major, uint16_t *version)
+{
+    uint8_t hardwareMajor = 1;
+    uint8_t hardwareMinor = 0;
+    uint16_t firmwareVersion = 0;
+    if (QueryHardwareInformation(device, &hardwareMajor, &hardwareMinor) == OrviSuccess &&
+        hardwareMajor > 1) {
+        const OrviStatus_t status = QueryFirmwareVersion(device, &firmwareVersion);
+        if (status != OrviSuccess) {
+            return status;
+        }
+    }
+    *major = hardwareMajor;
+    *version = firmwareVersion;
+    return OrviSuccess;
+}

@@ -1,0 +1,95 @@
+#include "measure/settings.h"
+
+namespace {
+
+constexpr double kTickCountLimit = 4294967296.0; // first tick count that no longer fits 32 bits
+
+constexpr uint32_t kDefaultCommandTimeoutMs = 20000;
+constexpr double kDefaultLowLightCycles = 50.0;
+constexpr double kDefaultTime = 0.2;
+constexpr uint16_t kDefaultSettingsMarker = 3;
+constexpr uint32_t kDefaultLuminanceUnit = 1;
+constexpr uint8_t kDefaultMeasurementMode = 5;
+
+// Tick count before truncation; the rounding adds half a tick.
+double RoundedTicks(double seconds)
+{
+    return seconds / kTickSeconds + 0.5;
+}
+
+} // namespace
+
+uint8_t InternalModeFromExternal(uint32_t externalMode)
+{
+    static constexpr uint8_t kInternalCodes[] = {5, 1, 1, 2, 3, 5, 6, 7, 8};
+    if (externalMode < sizeof kInternalCodes) {
+        return kInternalCodes[externalMode];
+    }
+    return 5;
+}
+
+uint32_t ExternalModeFromInternal(uint8_t internalCode)
+{
+    switch (internalCode) {
+    case 1:
+        return 1;
+    case 7:
+        return 7;
+    case 8:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+uint32_t LuminanceUnitFromExternal(uint32_t units)
+{
+    return units == 0 ? 0 : 1;
+}
+
+uint32_t IntegrationTicks(double seconds)
+{
+    const double ticks = RoundedTicks(seconds);
+    if (!(ticks >= 0.0)) {
+        return 0;
+    }
+    if (ticks >= kTickCountLimit) {
+        return UINT32_MAX;
+    }
+    return static_cast<uint32_t>(ticks);
+}
+
+bool IntegrationTimeAccepted(double seconds)
+{
+    return seconds > 0.0 && RoundedTicks(seconds) < kTickCountLimit;
+}
+
+void ApplyIntegrationTime(OrviMeasurementStateBlock_t &block, double seconds)
+{
+    block.integrationTime = seconds;
+    block.integrationTicks = IntegrationTicks(seconds);
+}
+
+void ApplyTargetLCDTime(OrviMeasurementStateBlock_t &block, double seconds)
+{
+    block.targetLCDTime = seconds;
+    block.targetLCDTicks = kTicksPerSecond * seconds;
+}
+
+void LoadDefaultSettings(OrviMeasurementStateBlock_t &block)
+{
+    block.commandTimeoutMs = kDefaultCommandTimeoutMs;
+    for (uint16_t &edges : block.edgeCounts) {
+        edges = 0;
+    }
+    for (int i = 0; i < 9; ++i) {
+        block.currentMatrix[i] = (i % 4 == 0) ? 1.0 : 0.0;
+    }
+    block.lowLightCycles = kDefaultLowLightCycles;
+    block.targetLCDTicks = kTicksPerSecond; // one second, replaced by the target time below
+    block.settingsMarker = kDefaultSettingsMarker;
+    ApplyIntegrationTime(block, kDefaultTime);
+    ApplyTargetLCDTime(block, kDefaultTime);
+    block.luminanceUnit = kDefaultLuminanceUnit;
+    block.measurementMode = kDefaultMeasurementMode;
+}

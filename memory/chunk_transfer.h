@@ -1,0 +1,26 @@
+// Moving a memory range from address 0 in chunks. External chunks are tried up to three times while
+// the instrument answers busy (0x50, 0x51), 10 ms apart; internal chunks are sent once.
+#pragma once
+
+#include <cstdint>
+
+#include "orvi.h"
+#include "link/device.h"
+
+constexpr uint8_t kExternalReadChunk = 59;
+constexpr uint8_t kWriteChunk = 32;
+constexpr uint32_t kChunkPauseMs = 10;
+
+// How far a read moves on after a chunk: by the chunk asked for, or by the count the instrument
+// reported delivering.
+enum class ReadAdvance { ByChunkLength, ByReportedCount };
+
+OrviStatus_t ReadExternalChunks(CZandelHIDDevice &device, uint8_t *buffer, uint32_t length,
+                                ReadAdvance advance);
+// Pauses 10 ms after every chunk written.
+OrviStatus_t WriteExternalChunks(CZandelHIDDevice &device, const uint8_t *data, uint32_t length);
+OrviStatus_t ReadInternalChunks(CZandelHIDDevice &device, uint8_t *buffer, uint32_t length,
+                                uint8_t chunkSize);
+// pauseAfterChunk: 10 ms after every chunk written.
+OrviStatus_t WriteInternalChunks(CZandelHIDDevice &device, const uint8_t *data, uint32_t length,
+                                 bool pauseAfterChunk);

@@ -1,0 +1,139 @@
+#include "memory/memory_access.h"
+
+#include <algorithm>
+
+#include "link/command_channel.h"
+#include "link/commander.h"
+
+namespace {
+
+constexpr uint8_t kWriteInternal = 0x07;
+constexpr uint8_t kReadInternal = 0x08;
+constexpr uint8_t kReadExternal = 0x12;
+constexpr uint8_t kWriteExternal = 0x13;
+constexpr OrviStatus_t kMemoryCommandFailedByte = static_cast<OrviStatus_t>(0xCD);
+constexpr uint8_t kMaxExternalReadData = 59; // reply bytes 5..63
+constexpr uint32_t kInternalDataStart = 3;   // request data of a write
+constexpr uint32_t kInternalReplyData = 4;   // reply data of a read
+constexpr uint32_t kExternalDataStart = 4;   // request data of a write
+constexpr uint32_t kExternalReplyCount = 4;
+constexpr uint32_t kExternalReplyData = 5;
+
+struct Exchange {
+    uint8_t request[kReportLength] = {};
+    uint8_t reply[kReportLength] = {};
+};
+
+// Sends the exchange's request; status byte 0xCD of a memory command becomes -523.
+OrviStatus_t Send(CZandelHIDDevice &device, Exchange &exchange)
+{
+    uint32_t replyLength = 0;
+    const OrviStatus_t status = DoCommand(device, exchange.request, kPayloadLength, exchange.reply,
+                                          &replyLength, kCommandTimeoutMs);
+    return status == kMemoryCommandFailedByte ? OrviErrCommandFailed : status;
+}
+
+// Internal commands carry an 8-bit address: the high byte of the caller's address is dropped.
+void FillInternalHeader(Exchange &exchange, uint8_t command, uint16_t address, uint16_t length)
+{
+    exchange.request[0] = command;
+    exchange.request[1] = static_cast<uint8_t>(address & 0xFF);
+    exchange.request[2] = static_cast<uint8_t>(length & 0xFF);
+}
+
+// Sends an internal command and checks that the reply echoes command, address and length.
+OrviStatus_t SendInternal(CZandelHIDDevice &device, Exchange &exchange)
+{
+    const OrviStatus_t status = Send(device, exchange);
+    if (status != OrviSuccess) {
+        return status;
+    }
+    if (!std::equal(exchange.request, exchange.request + 3, exchange.reply + 1)) {
+        return OrviErrUnexpectedReply;
+    }
+    return OrviSuccess;
+}
+
+// External commands carry the 16-bit address high byte first.
+void FillExternalHeader(Exchange &exchange, uint8_t command, uint16_t address, uint8_t length)
+{
+    exchange.request[0] = command;
+    exchange.request[1] = static_cast<uint8_t>(address >> 8);
+    exchange.request[2] = static_cast<uint8_t>(address & 0xFF);
+    exchange.request[3] = length;
+}
+
+// Sends an external command and checks that the reply echoes the command code.
+OrviStatus_t SendExternal(CZandelHIDDevice &device, Exchange &exchange)
+{
+    const OrviStatus_t status = Send(device, exchange);
+    if (status != OrviSuccess) {
+        return status;
+    }
+    if (exchange.reply[1] != exchange.request[0]) {
+        return OrviErrUnexpectedReply;
+    }
+    return OrviSuccess;
+}
+
+} // namespace
+
+OrviStatus_t ReadInternalMemory(CZandelHIDDevice &device, uint16_t address, uint16_t length,
+                                uint8_t *buffer)
+{
+    if (length > kMaxMemoryChunk) {
+        return OrviErrInvalidArgument;
+    }
+    Exchange exchange;
+    FillInternalHeader(exchange, kReadInternal, address, length);
+    const OrviStatus_t status = SendInternal(device, exchange);
+    if (status == OrviSuccess) {
+        std::copy_n(exchange.reply + kInternalReplyData, length, buffer);
+    }
+    return status;
+}
+
+OrviStatus_t WriteInternalMemory(CZandelHIDDevice &device, uint16_t address, uint16_t length,
+                                 const uint8_t *data)
+{
+    if (length > kMaxMemoryChunk) {
+        return OrviErrInvalidArgument;
+    }
+    Exchange exchange;
+    FillInternalHeader(exchange, kWriteInternal, address, length);
+    std::copy_n(data, length, exchange.request + kInternalDataStart);
+    return SendInternal(device, exchange);
+}
+
+OrviStatus_t ReadExternalMemory(CZandelHIDDevice &device, uint16_t address, uint8_t length,
+                                uint8_t *buffer, uint8_t *count)
+{
+    Exchange exchange;
+    FillExternalHeader(exchange, kReadExternal, address, length);
+    const OrviStatus_t status = SendExternal(device, exchange);
+    if (status != OrviSuccess) {
+        return status;
+    }
+    // Never more than was asked for, nor more than a reply can carry.
+    const uint8_t delivered =
+        std::min({exchange.reply[kExternalReplyCount], length, kMaxExternalReadData});
+    std::copy_n(exchange.reply + kExternalReplyData, delivered, buffer);
+    *count = delivered;
+    return OrviSuccess;
+}
+
+OrviStatus_t WriteExternalMemory(CZandelHIDDevice &device, uint16_t address, uint8_t length,
+                                 const uint8_t *data, uint8_t *count)
+{
+    if (length > kMaxMemoryChunk) {
+        return OrviErrInvalidArgument;
+    }
+    Exchange exchange;
+    FillExternalHeader(exchange, kWriteExternal, address, length);
+    std::copy_n(data, length, exchange.request + kExternalDataStart);
+    const OrviStatus_t status = SendExternal(device, exchange);
+    if (status == OrviSuccess) {
+        *count = exchange.reply[kExternalReplyCount];
+    }
+    return status;
+}
