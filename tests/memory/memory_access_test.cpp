@@ -135,11 +135,9 @@ TEST_F(MemoryAccessTest, BuffersMoveThroughBothMemories)
     EXPECT_EQ(count, 60);
     EXPECT_EQ(Memory(OrviVirtualExternalMemory, 7000, 60), data);
     // Sixty data bytes fill the request exactly behind its four header bytes.
-    EXPECT_EQ(OnlyRequest(64), [&] {
-        std::vector<uint8_t> request{0x13, 0x1B, 0x58, 60};
-        request.insert(request.end(), data.begin(), data.end());
-        return request;
-    }());
+    std::vector<uint8_t> request{0x13, 0x1B, 0x58, 60};
+    request.insert(request.end(), data.begin(), data.end());
+    EXPECT_EQ(OnlyRequest(64), request);
 
     std::vector<uint8_t> back(59, kUntouched);
     ASSERT_EQ(OrviFuncReadExternalEEPROM_Buffer(handle, 7000, 59, back.data(), &count), OrviSuccess);
