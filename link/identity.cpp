@@ -32,9 +32,16 @@ OrviStatus_t Ask(CZandelHIDDevice &device, uint8_t command, uint8_t subCode, Rep
     return DoCommand(device, request, kPayloadLength, reply.bytes, &replyLength, kCommandTimeoutMs);
 }
 
-OrviStatus_t AskIdentity(CZandelHIDDevice &device, uint8_t subCode, Reply &reply)
+// An identity sub-code query; take(reply) reads the answer only when the query succeeded.
+template <class Take>
+OrviStatus_t AskIdentity(CZandelHIDDevice &device, uint8_t subCode, Take take)
 {
-    return Ask(device, kIdentityCommand, subCode, reply);
+    Reply reply;
+    const OrviStatus_t status = Ask(device, kIdentityCommand, subCode, reply);
+    if (status == OrviSuccess) {
+        take(reply);
+    }
+    return status;
 }
 
 uint16_t Little16(const Reply &reply, uint32_t at)
@@ -58,64 +65,43 @@ void CopyText(const Reply &reply, char *text, uint32_t maxCharacters)
 
 OrviStatus_t QueryVersionString(CZandelHIDDevice &device, char *text)
 {
-    Reply reply;
-    const OrviStatus_t status = AskIdentity(device, kSubVersionString, reply);
-    if (status == OrviSuccess) {
-        CopyText(reply, text, kReplyTextRoom);
-    }
-    return status;
+    return AskIdentity(device, kSubVersionString,
+                       [&](const Reply &reply) { CopyText(reply, text, kReplyTextRoom); });
 }
 
 OrviStatus_t QueryProtocolLevel(CZandelHIDDevice &device, uint16_t *level)
 {
-    Reply reply;
-    const OrviStatus_t status = AskIdentity(device, kSubProtocolLevel, reply);
-    if (status == OrviSuccess) {
+    return AskIdentity(device, kSubProtocolLevel, [&](const Reply &reply) {
         *level = reply.bytes[2] != 0 ? 0 : Little16(reply, 3);
-    }
-    return status;
+    });
 }
 
 OrviStatus_t QueryIdentityText(CZandelHIDDevice &device, uint8_t subCode, char *text)
 {
-    Reply reply;
-    const OrviStatus_t status = AskIdentity(device, subCode, reply);
-    if (status == OrviSuccess) {
-        CopyText(reply, text, kIdentityTextSize - 1);
-    }
-    return status;
+    return AskIdentity(device, subCode,
+                       [&](const Reply &reply) { CopyText(reply, text, kIdentityTextSize - 1); });
 }
 
 OrviStatus_t QueryIdentityBytes11(CZandelHIDDevice &device, uint8_t bytes[2])
 {
-    Reply reply;
-    const OrviStatus_t status = AskIdentity(device, kSubIdentityBytes11, reply);
-    if (status == OrviSuccess) {
+    return AskIdentity(device, kSubIdentityBytes11, [&](const Reply &reply) {
         bytes[0] = reply.bytes[3];
         bytes[1] = reply.bytes[4];
-    }
-    return status;
+    });
 }
 
 OrviStatus_t QueryLockStatus(CZandelHIDDevice &device, uint8_t *lockFlag)
 {
-    Reply reply;
-    const OrviStatus_t status = AskIdentity(device, kSubLockStatus, reply);
-    if (status == OrviSuccess) {
-        // A non-zero byte 2 means the instrument does not report a lock: it counts as unlocked.
+    // A non-zero byte 2 means the instrument reports no lock: it counts as unlocked.
+    return AskIdentity(device, kSubLockStatus, [&](const Reply &reply) {
         *lockFlag = (reply.bytes[2] == 0 && reply.bytes[3] != 0) ? 1 : 0;
-    }
-    return status;
+    });
 }
 
 OrviStatus_t QueryFirmwareVersion(CZandelHIDDevice &device, uint16_t *version)
 {
-    Reply reply;
-    const OrviStatus_t status = AskIdentity(device, kSubFirmwareVersion, reply);
-    if (status == OrviSuccess) {
-        *version = Little16(reply, 3);
-    }
-    return status;
+    return AskIdentity(device, kSubFirmwareVersion,
+                       [&](const Reply &reply) { *version = Little16(reply, 3); });
 }
 
 OrviStatus_t QueryHardwareInformation(CZandelHIDDevice &device, uint8_t *major, uint8_t *minor)

@@ -55,7 +55,7 @@ private:
 
 // The stored order of the external record's fields (6030 bytes from address 0).
 template <class Codec, class Record>
-void VisitExternalRecord(Codec &codec, Record &record)
+void VisitExternalRecord(Codec &&codec, Record &record)
 {
     codec.Field(record.header);
     codec.Field(record.checksum);
@@ -81,7 +81,7 @@ void VisitExternalRecord(Codec &codec, Record &record)
 
 // The stored order of the internal record's fields (73 bytes from address 0).
 template <class Codec, class Record>
-void VisitInternalRecord(Codec &codec, Record &record)
+void VisitInternalRecord(Codec &&codec, Record &record)
 {
     codec.Field(record.deviceNumber);
     codec.Field(record.darkPeriodCounts);
@@ -99,26 +99,22 @@ void VisitInternalRecord(Codec &codec, Record &record)
 
 void PackExternalRecord(const ExternalEEStruct &record, uint8_t *image)
 {
-    Packer packer(image);
-    VisitExternalRecord(packer, record);
+    VisitExternalRecord(Packer(image), record);
 }
 
 void UnpackExternalRecord(const uint8_t *image, ExternalEEStruct &record)
 {
-    Unpacker unpacker(image);
-    VisitExternalRecord(unpacker, record);
+    VisitExternalRecord(Unpacker(image), record);
 }
 
 void PackInternalRecord(const InternalEEStruct &record, uint8_t *image)
 {
-    Packer packer(image);
-    VisitInternalRecord(packer, record);
+    VisitInternalRecord(Packer(image), record);
 }
 
 void UnpackInternalRecord(const uint8_t *image, InternalEEStruct &record)
 {
-    Unpacker unpacker(image);
-    VisitInternalRecord(unpacker, record);
+    VisitInternalRecord(Unpacker(image), record);
 }
 
 uint16_t ExternalRecordChecksum(const uint8_t *image)
