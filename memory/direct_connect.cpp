@@ -1,0 +1,120 @@
+#include "memory/direct_connect.h"
+
+#include "link/command_channel.h"
+#include "link/identity.h"
+#include "memory/memory_access.h"
+
+namespace {
+
+constexpr uint8_t kChunkLength = 8;
+constexpr uint32_t kChunkAttempts = 3;
+constexpr uint8_t kCapacitySubCode = 0x39;
+constexpr uint32_t kCapacityReplyByte = 5;
+constexpr uint16_t kFirstLargeFirmware = 528;
+constexpr uint16_t kFirstQueriedFirmware = 538;
+constexpr uint16_t kSmallCapacity = 9;
+constexpr uint16_t kLargeCapacity = 21;
+constexpr uint8_t kFlagNotSupported = 0;
+constexpr uint8_t kFlagErased = 0xFF;
+
+// Runs transfer(address, position) for each chunk of the slot, with the attempts per chunk.
+template <typename Transfer>
+OrviStatus_t TransferSlot(uint32_t index, Transfer transfer)
+{
+    uint16_t address = DirectConnectSlotAddress(index);
+    for (uint32_t offset = 0; offset < kDirectConnectSlotSize; offset += kChunkLength) {
+        OrviStatus_t status = OrviSuccess;
+        for (uint32_t attempt = 0; attempt < kChunkAttempts; ++attempt) {
+            status = transfer(address, offset);
+            if (status == OrviSuccess) {
+                break;
+            }
+        }
+        if (status != OrviSuccess) {
+            return status;
+        }
+        address = static_cast<uint16_t>(address + kChunkLength);
+    }
+    return OrviSuccess;
+}
+
+} // namespace
+
+uint16_t DirectConnectSlotAddress(uint32_t index)
+{
+    return static_cast<uint16_t>(kDirectConnectSlotBase + kDirectConnectSlotSize * index);
+}
+
+OrviStatus_t ReadDirectConnectSlot(void *handle, uint32_t index, uint8_t *matrix)
+{
+    return TransferSlot(index, [&](uint16_t address, uint32_t offset) {
+        uint8_t count = 0;
+        return OrviFuncReadExternalEEPROM_Buffer(handle, address, kChunkLength, matrix + offset,
+                                                 &count);
+    });
+}
+
+OrviStatus_t WriteDirectConnectSlot(void *handle, uint32_t index, const uint8_t *matrix)
+{
+    return TransferSlot(index, [&](uint16_t address, uint32_t offset) {
+        uint8_t count = 0;
+        return OrviFuncWriteExternalEEPROM_Buffer(handle, address, kChunkLength, matrix + offset,
+                                                  &count);
+    });
+}
+
+uint16_t FixedMaxMatrixCount(uint16_t firmwareVersion)
+{
+    if (firmwareVersion < kFirstLargeFirmware) {
+        return kSmallCapacity;
+    }
+    if (firmwareVersion < kFirstQueriedFirmware) {
+        return kLargeCapacity;
+    }
+    return 0;
+}
+
+OrviStatus_t QueryMaxMatrixCount(CQuor2OrviCalibrator &instrument, uint16_t *maximum)
+{
+    uint8_t major = 1;
+    uint16_t version = 0;
+    OrviStatus_t status = ReadRevisionAfresh(instrument, &major, &version);
+    if (status != OrviSuccess) {
+        return status;
+    }
+    if (major < 2 || version < kFirstQueriedFirmware) {
+        return OrviErrFunctionNotSupported;
+    }
+    uint8_t request[kReportLength] = {};
+    uint8_t reply[kReportLength] = {};
+    uint32_t replyLength = 0;
+    request[1] = kCapacitySubCode;
+    status = DoCommand(instrument, request, kPayloadLength, reply, &replyLength, kCommandTimeoutMs);
+    if (status != OrviSuccess) {
+        return status;
+    }
+    *maximum = static_cast<uint16_t>(reply[kCapacityReplyByte] + 1);
+    return OrviSuccess;
+}
+
+OrviStatus_t DirectConnectSupported(CQuor2OrviCalibrator &instrument, uint32_t *supported)
+{
+    *supported = 0;
+    if (instrument.directConnectState == kDirectConnectUnknown) {
+        uint8_t flag = 0;
+        const OrviStatus_t status =
+            ReadInternalMemory(instrument, kDirectConnectFlagAddress, 1, &flag);
+        if (status != OrviSuccess) {
+            return status;
+        }
+        const bool offered = flag != kFlagNotSupported && flag != kFlagErased;
+        instrument.directConnectState = offered ? kDirectConnectSupported : kDirectConnectNotSupported;
+        if (flag == kFlagErased) {
+            return OrviErrFunctionNotSupported;
+        }
+    }
+    if (instrument.directConnectState == kDirectConnectSupported) {
+        *supported = 1;
+    }
+    return OrviSuccess;
+}
