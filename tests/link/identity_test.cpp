@@ -95,7 +95,12 @@ TEST_F(IdentityTest, QuickOpenOfAnOpenInstrumentIsRefusedWithoutSending)
     ClearLog();
     EXPECT_EQ(OrviDeviceQuickOpen(handle), OrviErrDeviceAlreadyOpen);
     EXPECT_EQ(OrviFuncOpenCalibratorRaw(handle, nullptr, nullptr), OrviErrDeviceAlreadyOpen);
-    Block()->openState = 1;
+    EXPECT_TRUE(Requests().empty());
+    EXPECT_EQ(Block()->integrationTime, 1.5);
+
+    ASSERT_EQ(OrviDeviceOpen(handle), OrviSuccess);
+    ASSERT_EQ(Block()->openState, 1u);
+    ClearLog();
     EXPECT_EQ(OrviDeviceQuickOpen(handle), OrviErrDeviceAlreadyOpen);
     EXPECT_TRUE(Requests().empty());
     EXPECT_EQ(Block()->integrationTime, 1.5);

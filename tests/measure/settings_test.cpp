@@ -184,7 +184,7 @@ TEST_F(SettingsExportsTest, SettingsAreLostAtTheNextOpenWhileBacklightValuesStay
     ASSERT_EQ(OrviSetBacklightFreq(handle, 120), OrviSuccess);
     ASSERT_EQ(OrviSetBacklightFreqSync(handle, 1), OrviSuccess);
     ASSERT_EQ(OrviDeviceClose(handle), OrviSuccess);
-    ASSERT_EQ(OrviDeviceQuickOpen(handle), OrviSuccess);
+    ASSERT_EQ(OrviDeviceOpen(handle), OrviSuccess); // the full open from closed loads them too
 
     OrviMeasurementMode_t mode = 99;
     OrviLuminanceUnits_t units = 99;

@@ -33,16 +33,8 @@ uint16_t ExternalAddress(const Report &r)
     return static_cast<uint16_t>((r[2] << 8) | r[3]);
 }
 
-class RecordsTest : public VirtualInstrumentTest {
+class RecordsTest : public OpenInstrumentTest {
 protected:
-    void SetUp() override
-    {
-        VirtualInstrumentTest::SetUp();
-        ASSERT_EQ(OrviDeviceQuickOpen(handle), OrviSuccess);
-        Block()->openState = 1;
-        ClearLog();
-    }
-
     CQuor2OrviCalibrator &Object() const { return *static_cast<CQuor2OrviCalibrator *>(handle); }
 
     std::vector<uint8_t> Memory(int memory, uint16_t address, uint16_t length) const
@@ -405,12 +397,12 @@ TEST_F(RecordsTest, ExportsRefuseClosedAndQuickOpenedInstrumentsAsTheirStateRule
     for (const StateRule &rule : StateRules()) {
         EXPECT_EQ(rule.call(nullptr), OrviErrInvalidDeviceHandle) << rule.name;
 
-        Block()->openState = 0;
+        ASSERT_EQ(OrviDeviceClose(handle), OrviSuccess);
         ClearLog();
         EXPECT_EQ(rule.call(handle), OrviErrDeviceNotOpen) << rule.name << " closed";
         EXPECT_TRUE(Requests().empty()) << rule.name;
 
-        Block()->openState = 2;
+        ASSERT_EQ(OrviDeviceQuickOpen(handle), OrviSuccess);
         ClearLog();
         EXPECT_EQ(rule.call(handle), rule.worksQuickOpened ? OrviSuccess : OrviErrDeviceNotOpen)
             << rule.name << " quick-opened";
@@ -420,7 +412,8 @@ TEST_F(RecordsTest, ExportsRefuseClosedAndQuickOpenedInstrumentsAsTheirStateRule
 
 TEST_F(RecordsTest, RefusedWriteChangesNeitherMemoryNorCache)
 {
-    Block()->openState = 2;
+    ASSERT_EQ(OrviDeviceClose(handle), OrviSuccess);
+    ASSERT_EQ(OrviDeviceQuickOpen(handle), OrviSuccess);
     const std::vector<uint8_t> before = Memory(OrviVirtualExternalMemory, 0, kExternalRecordSize);
     const ExternalEEStruct cached = Object().externalRecord;
     const ExternalEEStruct record = SampleExternalRecord(5);
