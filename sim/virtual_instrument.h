@@ -129,8 +129,8 @@ struct OrviVirtualInstrument_t {
 
     std::vector<WireReport> log;
     std::deque<SimPendingReply> replies;
-    uint64_t lastOutFrame = 0; // latency model: USB frames already used in each direction
-    uint64_t lastInFrame = 0;
+    uint64_t nextOutFrame = 0; // latency model: first USB frame still free in each direction
+    uint64_t nextInFrame = 0;
 };
 using SimInstrument = OrviVirtualInstrument_t;
 

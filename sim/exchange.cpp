@@ -1,0 +1,85 @@
+#include "sim/exchange.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "sim/faults.h"
+
+namespace {
+
+constexpr uint64_t kFrameUs = 1000;  // one full-speed USB frame
+constexpr size_t kMaxPendingReplies = 32; // the host's input buffer; the oldest reply is lost
+
+// Latency model: a report moves in the first free frame and arrives at that frame's end.
+uint64_t RequestArrival(SimInstrument &inst)
+{
+    SimBus &bus = *inst.bus;
+    if (!bus.latencyModel) {
+        return bus.timeUs;
+    }
+    const uint64_t frame = std::max(bus.timeUs / kFrameUs, inst.nextOutFrame);
+    inst.nextOutFrame = frame + 1;
+    bus.timeUs = std::max(bus.timeUs, (frame + 1) * kFrameUs);
+    return bus.timeUs;
+}
+
+// The reply leaves in the first free frame that starts once the instrument is done.
+uint64_t ReplyReadyAt(SimInstrument &inst, uint64_t doneAt)
+{
+    if (!inst.bus->latencyModel) {
+        return doneAt;
+    }
+    const uint64_t frame = std::max((doneAt + kFrameUs - 1) / kFrameUs, inst.nextInFrame);
+    inst.nextInFrame = frame + 1;
+    return (frame + 1) * kFrameUs;
+}
+
+void QueueReply(SimInstrument &inst, const Payload &reply, uint64_t readyAtUs)
+{
+    if (inst.replies.size() == kMaxPendingReplies) {
+        inst.replies.pop_front();
+    }
+    inst.replies.push_back({reply, readyAtUs});
+}
+
+} // namespace
+
+int32_t WriteRequest(SimInstrument &inst, const uint8_t *report)
+{
+    Payload request;
+    std::memcpy(request.data(), report + 1, kPayloadSize);
+    const std::optional<SimFault> fault = TakeFault(inst, request[0]);
+    if (fault && fault->fault == OrviVirtualFaultWriteFail) {
+        return -1;
+    }
+    WireReport logged;
+    std::memcpy(logged.data(), report, kWireReportSize);
+    inst.log.push_back(logged);
+
+    const uint64_t arrival = RequestArrival(inst);
+    const Answer answer = AnswerRequest(inst, request, fault);
+    if (!inst.firmware.present) {
+        inst.replies.clear();
+    } else if (answer.replies) {
+        QueueReply(inst, answer.reply, ReplyReadyAt(inst, arrival + answer.busyUs));
+    }
+    return 0;
+}
+
+int32_t ReadReply(SimInstrument &inst, uint8_t *report, size_t length, uint32_t timeoutMs)
+{
+    SimBus &bus = *inst.bus;
+    const uint64_t deadline = bus.timeUs + uint64_t{timeoutMs} * 1000;
+    if (inst.replies.empty() || inst.replies.front().readyAtUs > deadline) {
+        bus.timeUs = deadline;
+        return -2;
+    }
+    const SimPendingReply pending = inst.replies.front();
+    inst.replies.pop_front();
+    bus.timeUs = std::max(bus.timeUs, pending.readyAtUs);
+    WireReport wire{};
+    std::memcpy(wire.data() + 1, pending.payload.data(), kPayloadSize);
+    std::memset(report, 0, length);
+    std::memcpy(report, wire.data(), std::min(length, kWireReportSize));
+    return 0;
+}

@@ -1,0 +1,98 @@
+#include "sim/faults.h"
+
+namespace {
+
+bool Matches(int command, uint8_t code) { return command == -1 || command == code; }
+
+bool IsMemoryCommand(uint8_t code)
+{
+    return code == 0x07 || code == 0x08 || code == 0x12 || code == 0x13;
+}
+
+// Byte 1, and for memory commands the echoed address and length, no longer match the request.
+void CorruptEcho(uint8_t code, Payload &reply)
+{
+    reply[1] ^= 0xFF;
+    if (IsMemoryCommand(code)) {
+        reply[2] ^= 0xFF;
+        reply[3] ^= 0xFF;
+    }
+}
+
+std::optional<Payload> TakeScriptedReply(SimInstrument &inst, uint8_t code)
+{
+    for (auto it = inst.scriptedReplies.begin(); it != inst.scriptedReplies.end(); ++it) {
+        if (Matches(it->command, code)) {
+            const Payload reply = it->reply;
+            inst.scriptedReplies.erase(it);
+            return reply;
+        }
+    }
+    return std::nullopt;
+}
+
+// A refused request: the instrument answers with the status byte and changes nothing.
+Answer Refuse(SimInstrument &inst, const Payload &request, uint8_t statusByte)
+{
+    const SimFirmware before = inst.firmware;
+    Answer answer = Dispatch(inst, request);
+    inst.firmware = before;
+    answer.reply[0] = statusByte;
+    answer.busyUs = 0;
+    return answer;
+}
+
+} // namespace
+
+// The first queued fault whose command matches takes the request: it lets it pass while it
+// still has requests to skip, and otherwise applies to it.
+std::optional<SimFault> TakeFault(SimInstrument &inst, uint8_t command)
+{
+    for (auto it = inst.faults.begin(); it != inst.faults.end(); ++it) {
+        if (!Matches(it->command, command)) {
+            continue;
+        }
+        if (it->skip > 0) {
+            --it->skip;
+            return std::nullopt;
+        }
+        const SimFault taken = *it;
+        if (--it->count == 0) {
+            inst.faults.erase(it);
+        }
+        return taken;
+    }
+    return std::nullopt;
+}
+
+Answer AnswerRequest(SimInstrument &inst, const Payload &request,
+                     const std::optional<SimFault> &fault)
+{
+    if (fault && fault->fault == OrviVirtualFaultStatus) {
+        return Refuse(inst, request, fault->statusByte);
+    }
+    Answer answer = Dispatch(inst, request);
+    if (!fault) {
+        if (const std::optional<Payload> scripted = TakeScriptedReply(inst, request[0])) {
+            answer.reply = *scripted;
+            answer.replies = true;
+        }
+        return answer;
+    }
+    switch (fault->fault) {
+    case OrviVirtualFaultTimeout:
+        answer.replies = false;
+        break;
+    case OrviVirtualFaultWrongEcho:
+        CorruptEcho(request[0], answer.reply);
+        break;
+    case OrviVirtualFaultRandom:
+        for (uint8_t &byte : answer.reply) {
+            byte = inst.faultRandom.NextByte();
+        }
+        break;
+    default:
+        break;
+    }
+    return answer;
+}

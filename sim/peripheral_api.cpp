@@ -1,0 +1,56 @@
+// Peripheral readings and the state the instrument keeps for them.
+#include <algorithm>
+
+#include "sim/virtual_instrument.h"
+
+extern "C" {
+
+ORVI_VIRTUAL_API void OrviVirtualSetDiffuserPosition(OrviVirtualInstrument_t *inst,
+                                                     uint8_t position)
+{
+    if (inst != nullptr) {
+        inst->peripherals.diffuserPosition = position;
+    }
+}
+
+ORVI_VIRTUAL_API void OrviVirtualGetLED(const OrviVirtualInstrument_t *inst, uint8_t led[4])
+{
+    if (inst != nullptr && led != nullptr) {
+        std::copy(inst->firmware.led.begin(), inst->firmware.led.end(), led);
+    }
+}
+
+ORVI_VIRTUAL_API void OrviVirtualSetAnalogBuffer(OrviVirtualInstrument_t *inst,
+                                                 const uint16_t *values, uint8_t count)
+{
+    if (inst == nullptr || (values == nullptr && count > 0)) {
+        return;
+    }
+    SimPeripherals &analog = inst->peripherals;
+    const size_t kept = std::min<size_t>(count, analog.analogBuffer.size());
+    analog.analogBuffer.fill(0);
+    std::copy(values, values + kept, analog.analogBuffer.begin());
+    analog.analogCount = count; // reported as given, even beyond what the buffer holds
+}
+
+ORVI_VIRTUAL_API void OrviVirtualSetAnalogSingle(OrviVirtualInstrument_t *inst, uint16_t value)
+{
+    if (inst != nullptr) {
+        inst->peripherals.analogSingle = value;
+    }
+}
+
+ORVI_VIRTUAL_API void OrviVirtualSetDirectConnectHighestIndex(OrviVirtualInstrument_t *inst,
+                                                              uint8_t highestIndex)
+{
+    if (inst != nullptr) {
+        inst->peripherals.directConnectHighestIndex = highestIndex;
+    }
+}
+
+ORVI_VIRTUAL_API uint64_t OrviVirtualGetFirstUseTime(const OrviVirtualInstrument_t *inst)
+{
+    return inst == nullptr ? ~0ull : inst->firmware.firstUseTime;
+}
+
+} // extern "C"

@@ -1,0 +1,149 @@
+// Faults on demand and scripted replies: which requests they hit, in which order, and what
+// the instrument does with the request meanwhile.
+#include <algorithm>
+#include <vector>
+
+#include "sim_backend_fixture.h"
+
+namespace sim_test {
+namespace {
+
+class SimFaultTest : public SimBackendTest {
+protected:
+    uint8_t InternalByte(uint16_t address)
+    {
+        uint8_t value = 0;
+        OrviVirtualReadMemory(inst, OrviVirtualInternalMemory, address, 1, &value);
+        return value;
+    }
+};
+
+TEST_F(SimFaultTest, TimeOutTakesAndLogsTheRequestButNeverAnswers)
+{
+    OrviVirtualInjectFault(inst, 0x07, OrviVirtualFaultTimeout, 0, 0, 1);
+    ASSERT_EQ(Write(Request({0x07, 0x60, 1, 0x3C})), 0);
+    Bytes64 reply{};
+    EXPECT_EQ(Read(reply, 1000), -2);
+    EXPECT_EQ(Now(), 1000000u);
+    EXPECT_EQ(OrviVirtualLogCount(inst), 1u);
+    EXPECT_EQ(InternalByte(0x60), 0x3C) << "the instrument acted on it";
+    EXPECT_EQ(Exchange({0x07, 0x60, 1, 0x3D})[0], 0) << "one request only";
+}
+
+TEST_F(SimFaultTest, FailedWriteNeverReachesTheInstrument)
+{
+    OrviVirtualInjectFault(inst, -1, OrviVirtualFaultWriteFail, 0, 0, 1);
+    EXPECT_EQ(Write(Request({0x07, 0x60, 1, 0x3C})), -1);
+    EXPECT_EQ(OrviVirtualLogCount(inst), 0u);
+    EXPECT_EQ(InternalByte(0x60), 0xFF);
+    Bytes64 reply{};
+    EXPECT_EQ(Read(reply, 10), -2);
+    EXPECT_EQ(Exchange({0x94})[0], 0);
+}
+
+// A status fault refuses the request: the reply keeps its layout, the state does not change.
+TEST_F(SimFaultTest, StatusFaultHitsTheMatchingRequestsAfterTheSkippedOnes)
+{
+    OrviVirtualInjectFault(inst, 0x07, OrviVirtualFaultStatus, 0x50, 1, 2);
+    std::vector<uint8_t> statuses, stored;
+    for (uint8_t value = 1; value <= 4; ++value) {
+        EXPECT_EQ(Exchange({0x94})[0], 0) << "other commands pass";
+        const Bytes64 reply = Exchange({0x07, 0x60, 1, value});
+        EXPECT_EQ(reply[1], 0x07);
+        EXPECT_EQ(reply[2], 0x60);
+        statuses.push_back(reply[0]);
+        stored.push_back(InternalByte(0x60));
+    }
+    EXPECT_EQ(statuses, (std::vector<uint8_t>{0, 0x50, 0x50, 0}));
+    EXPECT_EQ(stored, (std::vector<uint8_t>{1, 1, 1, 4}));
+}
+
+TEST_F(SimFaultTest, FaultsForOneCommandApplyInTheOrderAdded)
+{
+    OrviVirtualInjectFault(inst, 0x94, OrviVirtualFaultStatus, 0x42, 0, 1);
+    OrviVirtualInjectFault(inst, 0x94, OrviVirtualFaultTimeout, 0, 0, 1);
+    OrviVirtualInjectFault(inst, 0x08, OrviVirtualFaultStatus, 0x43, 0, 1);
+    EXPECT_EQ(Exchange({0x08, 0, 1})[0], 0x43) << "faults of other commands wait for nothing";
+    EXPECT_EQ(Exchange({0x94})[0], 0x42);
+    ASSERT_EQ(Write(Request({0x94})), 0);
+    Bytes64 reply{};
+    EXPECT_EQ(Read(reply, 5), -2);
+    EXPECT_EQ(Exchange({0x94})[0], 0);
+}
+
+TEST_F(SimFaultTest, WrongEchoSpoilsByte1AndTheMemoryEchoes)
+{
+    OrviVirtualInjectFault(inst, -1, OrviVirtualFaultWrongEcho, 0, 0, 3);
+    const Bytes64 internal = Exchange({0x08, 0x10, 4});
+    EXPECT_NE(internal[1], 0x08);
+    EXPECT_NE(internal[2], 0x10);
+    EXPECT_NE(internal[3], 4);
+    const Bytes64 external = Exchange({0x12, 0x01, 0x02, 4});
+    EXPECT_NE(external[1], 0x12);
+    EXPECT_EQ(external[4], 4) << "the data is still there";
+    EXPECT_NE(Exchange({0x99})[1], 0x99);
+}
+
+TEST_F(SimFaultTest, RandomRepliesAreTheSameForTheSameSeed)
+{
+    auto randomReplies = []() {
+        OrviVirtualBus_t *otherBus = OrviVirtualBusCreate();
+        OrviVirtualInstrument_t *other = OrviVirtualBusAddInstrument(otherBus, 0, 0);
+        OrviVirtualInjectFault(other, 0x94, OrviVirtualFaultRandom, 0, 0, 2);
+        OrviHidBackend_t hook;
+        OrviVirtualBusGetBackend(otherBus, &hook);
+        void *dev = nullptr;
+        hook.open(hook.context, 0x1209, 0x0001, 0, &dev, nullptr, 0, nullptr, nullptr);
+        std::vector<uint8_t> bytes;
+        for (int i = 0; i < 3; ++i) {
+            std::array<uint8_t, 65> report{0, 0x94};
+            hook.write(hook.context, dev, report.data(), report.size());
+            hook.read(hook.context, dev, report.data(), report.size(), 0);
+            bytes.insert(bytes.end(), report.begin() + 1, report.end());
+        }
+        OrviVirtualBusDestroy(otherBus);
+        return bytes;
+    };
+    const std::vector<uint8_t> first = randomReplies();
+    const std::vector<uint8_t> second = randomReplies();
+    EXPECT_EQ(first, second);
+    EXPECT_NE(std::vector<uint8_t>(first.begin(), first.begin() + 64),
+              std::vector<uint8_t>(first.begin() + 64, first.begin() + 128));
+    EXPECT_EQ(first[128], 0) << "the third reply is the instrument's own";
+}
+
+TEST_F(SimFaultTest, ScriptedRepliesAnswerTheirCommandInOrder)
+{
+    Bytes64 first{}, second{};
+    first.fill(0x11);
+    second.fill(0x22);
+    OrviVirtualQueueReply(inst, 0x07, first.data());
+    OrviVirtualQueueReply(inst, -1, second.data());
+    EXPECT_EQ(Exchange({0x94}), second);
+    EXPECT_EQ(Exchange({0x07, 0x60, 1, 0x3C}), first);
+    EXPECT_EQ(InternalByte(0x60), 0x3C) << "the instrument still acted on the request";
+    EXPECT_EQ(Exchange({0x94})[1], 0);
+}
+
+TEST_F(SimFaultTest, ClearFaultsRemovesEveryFault)
+{
+    Bytes64 scripted{};
+    scripted.fill(0x33);
+    OrviVirtualInjectFault(inst, -1, OrviVirtualFaultStatus, 0x42, 0, 5);
+    OrviVirtualQueueReply(inst, -1, scripted.data());
+    OrviVirtualIgnoreWrites(inst, OrviVirtualInternalMemory, 0, 255);
+    OrviVirtualClearFaults(inst);
+    EXPECT_EQ(Exchange({0x07, 0x60, 1, 0x3C})[0], 0);
+    EXPECT_EQ(InternalByte(0x60), 0x3C);
+}
+
+TEST_F(SimFaultTest, FaultsWithNothingToDoAreNotQueued)
+{
+    OrviVirtualInjectFault(inst, 0x94, OrviVirtualFaultStatus, 0x42, 0, 0);
+    OrviVirtualInjectFault(inst, 0x194, OrviVirtualFaultStatus, 0x42, 0, 1);
+    OrviVirtualInjectFault(inst, 0x94, static_cast<OrviVirtualFault_t>(9), 0x42, 0, 1);
+    EXPECT_EQ(Exchange({0x94})[0], 0);
+}
+
+} // namespace
+} // namespace sim_test
