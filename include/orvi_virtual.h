@@ -218,6 +218,8 @@ ORVI_VIRTUAL_API void OrviVirtualSetLightSpectrum(OrviVirtualInstrument_t *inst,
 /* A Planckian radiator of this temperature scaled to this luminance (cd/m^2). */
 ORVI_VIRTUAL_API void OrviVirtualSetLightBlackbody(OrviVirtualInstrument_t *inst, double kelvin,
                                                    double luminance);
+/* CIE illuminant D65 (its 5 nm table interpolated linearly) scaled to this luminance (cd/m^2). */
+ORVI_VIRTUAL_API void OrviVirtualSetLightD65(OrviVirtualInstrument_t *inst, double luminance);
 /* The bus's model display: primaries 0 red, 1 green, 2 blue, driven linearly 0..1 each; full
    white (1, 1, 1) has the luminance given. */
 ORVI_VIRTUAL_API void OrviVirtualSetLightDisplay(OrviVirtualInstrument_t *inst, double red,
@@ -233,7 +235,10 @@ ORVI_VIRTUAL_API void OrviVirtualSetNoise(OrviVirtualInstrument_t *inst, double 
 
 /* Backlight flicker seen by the capture command: 0 steady, 1 square, 2 sinusoidal. depth 0..1 is
    the modulation relative to the mean level; dutyCycle 0..1 applies to the square wave. The mean
-   sample level follows the light's luminance (dark light reads 0). */
+   sample level follows the light's luminance (dark light reads 0). The sine swings the light by
+   +-depth around its mean; the square wave is a pulse-width modulation, at its on level for
+   dutyCycle of each period and at (1 - depth) of that level for the rest, with the mean kept (a
+   duty cycle of 0 or 1 is steady light). The sensors' counts see the mean only. */
 enum { OrviVirtualSteady = 0, OrviVirtualSquare = 1, OrviVirtualSine = 2 };
 ORVI_VIRTUAL_API void OrviVirtualSetFlicker(OrviVirtualInstrument_t *inst, int waveform,
                                             double frequencyHz, double depth, double dutyCycle);

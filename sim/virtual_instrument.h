@@ -43,6 +43,7 @@ struct SimLight {
     double noiseRelative = 0.001; // standard deviation of each pulse frequency, as a fraction
     uint32_t noiseSeed = 1;
     SimRandom noise{1};
+    std::array<uint8_t, 256> capturedSamples{}; // the last backlight capture, read out piecewise
 };
 
 // Identity answers; set through the C API, never changed by commands.

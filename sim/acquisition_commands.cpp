@@ -1,0 +1,94 @@
+#include "sim/acquisition_commands.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "sim/acquisition_counting.h"
+#include "sim/acquisition_wire.h"
+#include "sim/le_bytes.h"
+#include "sim/sensor_model.h"
+
+namespace {
+
+using Counts = std::array<uint32_t, kSensorChannels>;
+
+constexpr double kTicksPerSecond = kInstrumentClockHz;
+constexpr uint16_t kBacklightSyncBit = 0x8000;
+
+void StartReply(const uint8_t request[kPayloadSize], uint8_t reply[kPayloadSize])
+{
+    reply[0] = kStatusOk;
+    reply[1] = request[0];
+}
+
+bool InMask(uint8_t mask, int channel) { return (mask >> channel) & 1u; }
+
+// The all-in-one window in ticks: the ticks asked for, stretched to whole backlight periods
+// when the host asks for synchronisation, so the flicker averages out of the counts.
+double AllInOneWindowTicks(uint32_t ticks, uint16_t backlightWord)
+{
+    const double backlightHz = backlightWord & 0x7FFF;
+    if (!(backlightWord & kBacklightSyncBit) || backlightHz == 0.0) {
+        return ticks;
+    }
+    const double periods = std::max(1.0, std::ceil(ticks * backlightHz / kTicksPerSecond));
+    return std::ceil(periods * kTicksPerSecond / backlightHz);
+}
+
+} // namespace
+
+void AnswerFrequency(SimInstrument &inst, const uint8_t request[kPayloadSize],
+                     uint8_t reply[kPayloadSize], uint64_t *busyMicroseconds)
+{
+    const AcquisitionWire wire = AcquisitionWire::For(inst);
+    const uint32_t ticks = wire.GetU32(request + 1);
+    const SensorSnapshot sensors = TakeSensorSnapshot(inst);
+    Counts edges{};
+    for (int c = 0; c < kSensorChannels; ++c) {
+        edges[c] = EdgesInWindow(sensors.hz[c], ticks, sensors.phase[c]);
+    }
+    StartReply(request, reply);
+    wire.PutChannelValues(reply, edges);
+    *busyMicroseconds = TicksToMicroseconds(ticks);
+}
+
+void AnswerPeriod(SimInstrument &inst, const uint8_t request[kPayloadSize],
+                  uint8_t reply[kPayloadSize], uint64_t *busyMicroseconds)
+{
+    const AcquisitionWire wire = AcquisitionWire::For(inst);
+    const uint8_t mask = request[7];
+    const SensorSnapshot sensors = TakeSensorSnapshot(inst);
+    Counts ticks{};
+    uint32_t longest = 0;
+    for (int c = 0; c < kSensorChannels; ++c) {
+        const uint16_t edges = wire.GetU16(request + 1 + 2 * c);
+        if (!InMask(mask, c) || edges == 0) {
+            continue;
+        }
+        ticks[c] = TicksForEdges(sensors.hz[c], edges);
+        // A channel that ran into the time limit kept the instrument busy for all of it.
+        longest = std::max(longest, ticks[c] != 0 ? ticks[c] : kPeriodTimeLimitTicks);
+    }
+    StartReply(request, reply);
+    wire.PutChannelValues(reply, ticks);
+    *busyMicroseconds = TicksToMicroseconds(longest);
+}
+
+void AnswerAllInOne(SimInstrument &inst, const uint8_t request[kPayloadSize],
+                    uint8_t reply[kPayloadSize], uint64_t *busyMicroseconds)
+{
+    const uint32_t ticks = GetU32LE(request + 1);
+    const uint8_t mask = request[6];
+    const double window = AllInOneWindowTicks(ticks, GetU16LE(request + 7));
+    const SensorSnapshot sensors = TakeSensorSnapshot(inst);
+    StartReply(request, reply);
+    for (int c = 0; c < kSensorChannels; ++c) {
+        if (InMask(mask, c)) {
+            const WholeCycles whole = WholeCyclesInWindow(sensors.hz[c], window, sensors.phase[c]);
+            PutU32LE(reply + 2 + 4 * c, whole.cycles);
+            PutU32LE(reply + 14 + 4 * c, whole.ticks);
+        }
+    }
+    *busyMicroseconds = TicksToMicroseconds(static_cast<uint64_t>(window));
+}

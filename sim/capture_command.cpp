@@ -1,0 +1,64 @@
+#include "sim/capture_command.h"
+
+#include <cmath>
+
+#include "sim/capture_waveform.h"
+#include "sim/light_spectra.h"
+
+namespace {
+
+constexpr uint8_t kStartCapture = 64; // request byte 2 of the first exchange
+constexpr int kSamplesPerReply = 60;  // reply bytes 3..62
+constexpr int kFirstSampleByte = 3;
+constexpr uint64_t kIntervalUnitUs = 100;
+// Standard deviation of the capture amplifier's noise, in sample counts, when noise is on.
+constexpr double kSampleNoise = 0.5;
+
+uint8_t ToSample(double level)
+{
+    const double rounded = std::round(level);
+    if (!(rounded > 0.0)) {
+        return 0;
+    }
+    return rounded >= 255.0 ? 255 : static_cast<uint8_t>(rounded);
+}
+
+void Capture(SimInstrument &inst, uint8_t interval)
+{
+    SimLight &light = inst.light;
+    const double mean = kCaptureCountsPerCandela * SpectrumLuminance(light.radiance);
+    const double startSeconds = NowUs(inst) * 1e-6;
+    const double intervalSeconds = interval * kIntervalUnitUs * 1e-6;
+    for (int i = 0; i < kCaptureSamples; ++i) {
+        double level = mean * FlickerLevel(light, startSeconds + i * intervalSeconds);
+        if (light.noiseRelative > 0.0) {
+            level += kSampleNoise * light.noise.Gaussian();
+        }
+        light.capturedSamples[i] = ToSample(level);
+    }
+}
+
+} // namespace
+
+void AnswerCapture(SimInstrument &inst, const uint8_t request[kPayloadSize],
+                   uint8_t reply[kPayloadSize], uint64_t *busyMicroseconds)
+{
+    const uint8_t interval = request[1];
+    const uint8_t piece = request[2];
+    reply[1] = request[0];
+    reply[2] = piece;
+    int first = 4 * piece;
+    if (piece == kStartCapture) {
+        if (interval == 0) {
+            reply[0] = kStatusAcquisitionRejected;
+            return;
+        }
+        Capture(inst, interval);
+        *busyMicroseconds = kCaptureSamples * interval * kIntervalUnitUs;
+        first = 0;
+    }
+    reply[0] = kStatusOk;
+    for (int i = 0; i < kSamplesPerReply && first + i < kCaptureSamples; ++i) {
+        reply[kFirstSampleByte + i] = inst.light.capturedSamples[first + i];
+    }
+}

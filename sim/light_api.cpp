@@ -1,0 +1,84 @@
+// The light in front of a virtual instrument's sensors, set from C.
+#include <cmath>
+
+#include "orvi_virtual.h"
+#include "sim/light_display.h"
+#include "sim/light_spectra.h"
+#include "sim/virtual_instrument.h"
+
+extern "C" {
+
+ORVI_VIRTUAL_API void OrviVirtualSetLightSpectrum(OrviVirtualInstrument_t *inst,
+                                                  const double radiance[351])
+{
+    if (inst != nullptr) {
+        inst->light.radiance = radiance != nullptr ? SanitisedSpectrum(radiance) : Spectrum{};
+    }
+}
+
+ORVI_VIRTUAL_API void OrviVirtualSetLightBlackbody(OrviVirtualInstrument_t *inst, double kelvin,
+                                                   double luminance)
+{
+    if (inst != nullptr) {
+        inst->light.radiance = BlackbodySpectrum(kelvin, luminance);
+    }
+}
+
+ORVI_VIRTUAL_API void OrviVirtualSetLightD65(OrviVirtualInstrument_t *inst, double luminance)
+{
+    if (inst != nullptr) {
+        inst->light.radiance = D65Spectrum(luminance);
+    }
+}
+
+ORVI_VIRTUAL_API void OrviVirtualSetLightDisplay(OrviVirtualInstrument_t *inst, double red,
+                                                 double green, double blue, double luminance)
+{
+    if (inst != nullptr) {
+        const double drive[kDisplayPrimaries] = {red, green, blue};
+        inst->light.radiance = DisplaySpectrum(drive, luminance);
+    }
+}
+
+ORVI_VIRTUAL_API void OrviVirtualDisplayPrimary(int primary, double luminance,
+                                                double radiance[351])
+{
+    if (radiance != nullptr) {
+        const Spectrum spectrum = DisplayPrimarySpectrum(primary, luminance);
+        for (int k = 0; k < kSpectrumSamples; ++k) {
+            radiance[k] = spectrum[k];
+        }
+    }
+}
+
+ORVI_VIRTUAL_API void OrviVirtualSetDark(OrviVirtualInstrument_t *inst)
+{
+    if (inst != nullptr) {
+        inst->light.radiance = Spectrum{};
+    }
+}
+
+ORVI_VIRTUAL_API void OrviVirtualSetNoise(OrviVirtualInstrument_t *inst, double relative,
+                                          uint32_t seed)
+{
+    if (inst != nullptr) {
+        inst->light.noiseRelative = std::isfinite(relative) && relative > 0.0 ? relative : 0.0;
+        inst->light.noiseSeed = seed;
+        inst->light.noise.Seed(seed);
+    }
+}
+
+ORVI_VIRTUAL_API void OrviVirtualSetFlicker(OrviVirtualInstrument_t *inst, int waveform,
+                                            double frequencyHz, double depth, double dutyCycle)
+{
+    if (inst == nullptr) {
+        return;
+    }
+    const bool known = waveform == OrviVirtualSquare || waveform == OrviVirtualSine;
+    inst->light.flickerWaveform = known ? waveform : OrviVirtualSteady;
+    inst->light.flickerFrequencyHz = std::isfinite(frequencyHz) && frequencyHz > 0.0 ? frequencyHz : 0.0;
+    inst->light.flickerDepth = ClampedToUnit(depth);
+    inst->light.flickerDutyCycle = ClampedToUnit(dutyCycle);
+}
+
+} // extern "C"

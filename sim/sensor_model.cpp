@@ -1,0 +1,60 @@
+#include "sim/sensor_model.h"
+
+#include <cmath>
+
+#include "sim/le_bytes.h"
+#include "sim/memory_map.h"
+
+namespace {
+
+constexpr uint16_t kCurveRowBytes = 4 * kSpectrumSamples;
+
+double Saturated(double hz)
+{
+    if (std::isnan(hz) || hz < 0.0) {
+        return 0.0;
+    }
+    return std::fmin(hz, kSensorSaturationHz);
+}
+
+} // namespace
+
+double StoredSensitivity(const SimInstrument &inst, int channel, int k)
+{
+    const size_t address = kSensitivityCurvesAddress + channel * kCurveRowBytes + 4 * k;
+    const float value = GetFloatLE(&inst.firmware.externalMemory[address]);
+    return std::isfinite(value) ? static_cast<double>(value) : 0.0;
+}
+
+double StoredDarkFrequency(const SimInstrument &inst, int channel)
+{
+    const uint32_t count =
+        GetU32LE(&inst.firmware.internalMemory[kDarkPeriodCountsAddress + 4 * channel]);
+    return count == 0 || count == 0xFFFFFFFFu ? 0.0 : 6.0e6 / count;
+}
+
+ChannelValues SensorFrequencies(const SimInstrument &inst)
+{
+    ChannelValues hz{};
+    for (int c = 0; c < kSensorChannels; ++c) {
+        double light = 0.0;
+        for (int k = 0; k < kSpectrumSamples; ++k) {
+            light += inst.light.radiance[k] * StoredSensitivity(inst, c, k);
+        }
+        hz[c] = Saturated(StoredDarkFrequency(inst, c) + light);
+    }
+    return hz;
+}
+
+SensorSnapshot TakeSensorSnapshot(SimInstrument &inst)
+{
+    SensorSnapshot snapshot{SensorFrequencies(inst), {}};
+    const double relative = inst.light.noiseRelative;
+    if (relative > 0.0) {
+        for (int c = 0; c < kSensorChannels; ++c) {
+            snapshot.hz[c] = Saturated(snapshot.hz[c] * (1.0 + relative * inst.light.noise.Gaussian()));
+            snapshot.phase[c] = inst.light.noise.Uniform();
+        }
+    }
+    return snapshot;
+}

@@ -1,0 +1,32 @@
+// The three light sensors: pulse trains whose frequency follows the light through the
+// sensitivity curves stored in the instrument's own external memory, plus its dark signal.
+#pragma once
+
+#include <array>
+
+#include "sim/virtual_instrument.h"
+
+constexpr int kSensorChannels = 3;
+// The sensors' outputs saturate here, whatever the light.
+constexpr double kSensorSaturationHz = 1.0e6;
+
+using ChannelValues = std::array<double, kSensorChannels>;
+
+// Stored sensitivity of a channel at sample k (Hz per W/(sr m^2 nm)); an erased (NaN) or
+// otherwise non-finite value counts as 0.
+double StoredSensitivity(const SimInstrument &inst, int channel, int k);
+
+// Dark frequency of a channel from the dark period count in internal memory: 6e6 / count, or 0
+// for a count of 0 or 0xFFFFFFFF.
+double StoredDarkFrequency(const SimInstrument &inst, int channel);
+
+// Noiseless pulse frequency of each channel for the light now in front of the sensors.
+ChannelValues SensorFrequencies(const SimInstrument &inst);
+
+// What one acquisition sees: each channel's frequency with its seeded noise, and the phase (0..1)
+// of each pulse train when the measuring window opens (0 when noise is off, so counts are exact).
+struct SensorSnapshot {
+    ChannelValues hz;
+    ChannelValues phase;
+};
+SensorSnapshot TakeSensorSnapshot(SimInstrument &inst);
