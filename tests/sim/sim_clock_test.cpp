@@ -54,5 +54,26 @@ TEST_F(SimClockTest, LatencyModelReplyLaterThanTheTimeOutIsNotRead)
     EXPECT_EQ(Read(reply, 1), 0) << "the same reply, one frame later";
 }
 
+// A frequency acquisition of 2 400 000 ticks of the 12 MHz clock keeps the instrument busy for
+// 200 ms before its reply can be read.
+TEST_F(SimClockTest, MeasurementReplyComesWhenItsTimeHasPassed)
+{
+    OrviVirtualSetLocked(inst, 0);
+    const Bytes64 acquisition = Request({0x01, 0x00, 0x9F, 0x24, 0x00});
+    ASSERT_EQ(Write(acquisition), 0);
+    Bytes64 reply{};
+    EXPECT_EQ(Read(reply, 150), -2);
+    EXPECT_EQ(Now(), 150000u);
+    ASSERT_EQ(Read(reply, 1000), 0);
+    EXPECT_EQ(reply[0], 0);
+    EXPECT_EQ(Now(), 200000u);
+
+    OrviVirtualBusSetLatencyModel(bus, 1);
+    ASSERT_EQ(Write(acquisition), 0);
+    EXPECT_EQ(Now(), 201000u);
+    ASSERT_EQ(Read(reply, 1000), 0);
+    EXPECT_EQ(Now(), 402000u) << "done at 401 ms, sent in the frame that starts then";
+}
+
 } // namespace
 } // namespace sim_test
