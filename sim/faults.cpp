@@ -31,12 +31,15 @@ std::optional<Payload> TakeScriptedReply(SimInstrument &inst, uint8_t code)
     return std::nullopt;
 }
 
-// A refused request: the instrument answers with the status byte and changes nothing.
+// A refused request: the instrument answers with the status byte and changes nothing, neither
+// in its firmware nor in what its sensors have seen.
 Answer Refuse(SimInstrument &inst, const Payload &request, uint8_t statusByte)
 {
-    const SimFirmware before = inst.firmware;
+    const SimFirmware firmware = inst.firmware;
+    const SimLight light = inst.light;
     Answer answer = Dispatch(inst, request);
-    inst.firmware = before;
+    inst.firmware = firmware;
+    inst.light = light;
     answer.reply[0] = statusByte;
     answer.busyUs = 0;
     return answer;

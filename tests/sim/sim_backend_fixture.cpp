@@ -15,6 +15,29 @@ Bytes64 Request(std::initializer_list<uint8_t> bytes)
     return request;
 }
 
+std::vector<Bytes64> RepliesOnFreshBus(const std::function<void(OrviVirtualInstrument_t *)> &configure,
+                                       const std::vector<Bytes64> &requests)
+{
+    OrviVirtualBus_t *bus = OrviVirtualBusCreate();
+    configure(OrviVirtualBusAddInstrument(bus, 0, 0));
+    OrviHidBackend_t hook;
+    OrviVirtualBusGetBackend(bus, &hook);
+    void *device = nullptr;
+    EXPECT_EQ(hook.open(hook.context, 0x1209, 0x0001, 0, &device, nullptr, 0, nullptr, nullptr), 0);
+    std::vector<Bytes64> replies;
+    for (const Bytes64 &request : requests) {
+        std::array<uint8_t, 65> report{};
+        std::copy(request.begin(), request.end(), report.begin() + 1);
+        hook.write(hook.context, device, report.data(), report.size());
+        Bytes64 &reply = replies.emplace_back();
+        if (hook.read(hook.context, device, report.data(), report.size(), 1000) == 0) {
+            std::copy(report.begin() + 1, report.end(), reply.begin());
+        }
+    }
+    OrviVirtualBusDestroy(bus);
+    return replies;
+}
+
 void SimBackendTest::SetUp()
 {
     bus = OrviVirtualBusCreate();

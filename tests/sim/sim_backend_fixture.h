@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,11 @@ namespace sim_test {
 using Bytes64 = std::array<uint8_t, 64>;
 
 Bytes64 Request(std::initializer_list<uint8_t> bytes);
+
+// The replies of the one instrument of a fresh bus, set up by `configure`, to `requests` in
+// turn (all zero where no reply came within a second).
+std::vector<Bytes64> RepliesOnFreshBus(const std::function<void(OrviVirtualInstrument_t *)> &configure,
+                                       const std::vector<Bytes64> &requests);
 
 class SimBackendTest : public ::testing::Test {
 protected:

@@ -58,6 +58,28 @@ TEST_F(SimFaultTest, StatusFaultHitsTheMatchingRequestsAfterTheSkippedOnes)
     EXPECT_EQ(stored, (std::vector<uint8_t>{1, 1, 1, 4}));
 }
 
+// A refused acquisition draws no noise: the next one reads as if the refusal never happened.
+TEST_F(SimFaultTest, RefusedMeasurementLeavesTheSensorsAsTheyWere)
+{
+    const Bytes64 acquisition = Request({0x01, 0x00, 0x9F, 0x24, 0x00});
+    auto measure = [&](bool refuseFirst) {
+        auto configure = [&](OrviVirtualInstrument_t *other) {
+            OrviVirtualSetLightBlackbody(other, 5000.0, 80.0);
+            OrviVirtualSetNoise(other, 0.01, 7);
+            OrviVirtualSetLocked(other, 0);
+            if (refuseFirst) {
+                OrviVirtualInjectFault(other, 0x01, OrviVirtualFaultStatus, 0x81, 0, 1);
+            }
+        };
+        const std::vector<Bytes64> requests(refuseFirst ? 2 : 1, acquisition);
+        return RepliesOnFreshBus(configure, requests).back();
+    };
+    const Bytes64 plain = measure(false);
+    EXPECT_EQ(plain[0], 0);
+    EXPECT_NE(plain[2] | plain[3] | plain[4], 0) << "the light was counted";
+    EXPECT_EQ(measure(true), plain);
+}
+
 TEST_F(SimFaultTest, FaultsForOneCommandApplyInTheOrderAdded)
 {
     OrviVirtualInjectFault(inst, 0x94, OrviVirtualFaultStatus, 0x42, 0, 1);
@@ -86,30 +108,16 @@ TEST_F(SimFaultTest, WrongEchoSpoilsByte1AndTheMemoryEchoes)
 
 TEST_F(SimFaultTest, RandomRepliesAreTheSameForTheSameSeed)
 {
-    auto randomReplies = []() {
-        OrviVirtualBus_t *otherBus = OrviVirtualBusCreate();
-        OrviVirtualInstrument_t *other = OrviVirtualBusAddInstrument(otherBus, 0, 0);
-        OrviVirtualInjectFault(other, 0x94, OrviVirtualFaultRandom, 0, 0, 2);
-        OrviHidBackend_t hook;
-        OrviVirtualBusGetBackend(otherBus, &hook);
-        void *dev = nullptr;
-        hook.open(hook.context, 0x1209, 0x0001, 0, &dev, nullptr, 0, nullptr, nullptr);
-        std::vector<uint8_t> bytes;
-        for (int i = 0; i < 3; ++i) {
-            std::array<uint8_t, 65> report{0, 0x94};
-            hook.write(hook.context, dev, report.data(), report.size());
-            hook.read(hook.context, dev, report.data(), report.size(), 0);
-            bytes.insert(bytes.end(), report.begin() + 1, report.end());
-        }
-        OrviVirtualBusDestroy(otherBus);
-        return bytes;
+    auto randomReplies = [] {
+        auto configure = [](OrviVirtualInstrument_t *other) {
+            OrviVirtualInjectFault(other, 0x94, OrviVirtualFaultRandom, 0, 0, 2);
+        };
+        return RepliesOnFreshBus(configure, {Request({0x94}), Request({0x94}), Request({0x94})});
     };
-    const std::vector<uint8_t> first = randomReplies();
-    const std::vector<uint8_t> second = randomReplies();
-    EXPECT_EQ(first, second);
-    EXPECT_NE(std::vector<uint8_t>(first.begin(), first.begin() + 64),
-              std::vector<uint8_t>(first.begin() + 64, first.begin() + 128));
-    EXPECT_EQ(first[128], 0) << "the third reply is the instrument's own";
+    const std::vector<Bytes64> first = randomReplies();
+    EXPECT_EQ(randomReplies(), first);
+    EXPECT_NE(first[0], first[1]);
+    EXPECT_EQ(first[2], Request({0x00, 0x00})) << "the third reply is the instrument's own";
 }
 
 TEST_F(SimFaultTest, ScriptedRepliesAnswerTheirCommandInOrder)
