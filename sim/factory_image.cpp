@@ -23,12 +23,12 @@ constexpr uint8_t kDirectConnectSupported = 1;
 
 using Matrix3 = std::array<std::array<double, 3>, 3>;
 
-struct StoredMatrixSpec {
+struct FactoryMatrix {
     const char *name;
     double tilt; // fit weight 1 + tilt * (nm - 555) / 175: towards long (>0) or short waves
 };
 
-constexpr StoredMatrixSpec kStoredMatrices[] = {
+constexpr FactoryMatrix kStoredMatrices[] = {
     {"Factory generic", 0.0},
     {"Factory warm white", 0.5},
     {"Factory cool white", -0.5},
@@ -87,16 +87,16 @@ Matrix3 FitToObserver(const float *curves, double tilt)
     return fit;
 }
 
-void StoreMatrix(uint8_t *external, int slot, const StoredMatrixSpec &spec, const float *curves)
+void StoreMatrix(uint8_t *external, int slot, const FactoryMatrix &matrix, const float *curves)
 {
     uint8_t *record = external + kStoredMatricesAddress + slot * kStoredMatrixSize;
-    const Matrix3 m = FitToObserver(curves, spec.tilt);
+    const Matrix3 m = FitToObserver(curves, matrix.tilt);
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 3; ++c) {
             PutFloatLE(record + 12 * r + 4 * c, static_cast<float>(m[r][c]));
         }
     }
-    PutText(record, kStoredMatrixNameOffset, kNameLength, spec.name);
+    PutText(record, kStoredMatrixNameOffset, kNameLength, matrix.name);
     record[kStoredMatrixStatusOffset] = 1;
     PutU64LE(record + kStoredMatrixTimeOffset, kCalibrationStamp + 86400u * slot);
 }
@@ -122,8 +122,8 @@ void WriteExternalRecord(uint8_t *external)
     }
     external[kCapabilityFlagsAddress] = kAllCapabilities;
     int slot = 0;
-    for (const StoredMatrixSpec &spec : kStoredMatrices) {
-        StoreMatrix(external, slot++, spec, curves);
+    for (const FactoryMatrix &matrix : kStoredMatrices) {
+        StoreMatrix(external, slot++, matrix, curves);
     }
 }
 

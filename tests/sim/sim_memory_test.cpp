@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "calib/default_cmf.h"
 #include "sim/le_bytes.h"
 #include "sim/virtual_instrument.h"
 #include "sim_backend_fixture.h"
@@ -176,6 +177,30 @@ TEST_F(SimMemoryTest, FactoryExternalRecordIsCalibratedAndConsistent)
     EXPECT_EQ(stored, 3);
     for (size_t address = 6030; address < 8192; ++address) {
         ASSERT_EQ(ext[address], 0xFF) << address;
+    }
+}
+
+// Each stored matrix takes the stored sensor curves close to the CIE observer (the factory's
+// fits are weighted a little differently, so none is exact).
+TEST_F(SimMemoryTest, StoredMatricesFitTheSensorsToTheObserver)
+{
+    const std::vector<uint8_t> ext = External();
+    for (int slot = 0; slot < 3; ++slot) {
+        const uint8_t *matrix = &ext[5750 + 70 * slot];
+        double error = 0.0, norm = 0.0;
+        for (int k = 0; k < 351; ++k) {
+            for (int row = 0; row < 3; ++row) {
+                double fitted = 0.0;
+                for (int c = 0; c < 3; ++c) {
+                    fitted += GetFloatLE(matrix + 12 * row + 4 * c) *
+                              GetFloatLE(&ext[38 + 4 * (351 * c + k)]);
+                }
+                const double target = DefaultCMF[351 * row + k];
+                error += (fitted - target) * (fitted - target);
+                norm += target * target;
+            }
+        }
+        EXPECT_LT(std::sqrt(error / norm), 0.05) << "slot " << slot;
     }
 }
 
