@@ -13,7 +13,6 @@ namespace {
 
 using Counts = std::array<uint32_t, kSensorChannels>;
 
-constexpr double kTicksPerSecond = kInstrumentClockHz;
 constexpr uint16_t kBacklightSyncBit = 0x8000;
 
 void StartReply(const uint8_t request[kPayloadSize], uint8_t reply[kPayloadSize])
