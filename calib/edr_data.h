@@ -1,9 +1,12 @@
 // Reader and holder of spectral display-data ("EDR DATA1") files and buffers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "calib/color_data_adjuster.h"
 
 // Statuses of the reader; they stay inside the library.
 enum EDRStatus : int32_t {
@@ -18,6 +21,7 @@ enum EDRStatus : int32_t {
     kEDRBadRecordTag = -707,
     kEDRIndexOutOfRange = -708,
     kEDRNoSpectra = -709,
+    kEDROutOfMemory = -710,
     kEDRMissingOutput = -714,
 };
 
@@ -25,19 +29,23 @@ constexpr uint32_t kEDRHeaderSize = 600;
 constexpr uint32_t kEDRDisplayRecordSize = 128;
 constexpr uint32_t kEDRSpectralRecordSize = 28;
 constexpr uint32_t kEDRCorrectionRecordSize = 92;
-constexpr int kCorrectionFactorCount = 351;
+constexpr uint32_t kEDRTextSize = 64;
 
-// Correction factors applied to 351-sample spectra.
-class CColorDataAdjuster {
-public:
-    virtual ~CColorDataAdjuster() = default;
-    void SetCorrectionFactors(const double *factors, int32_t count);
-    // 0 corrected; 1 wrong sample count, nothing changed; 3 no factors loaded.
-    int32_t CorrectSpectrum(double *values, int32_t count) const;
+// The fields of a 600-byte header that the library reads, decoded on demand.
+struct EDRHeaderView {
+    const uint8_t *bytes;
 
-    double factors[kCorrectionFactorCount] = {};
-    char comment[64] = {};
-    uint8_t loaded = 0;
+    int64_t CreationTime() const;
+    int16_t DisplayType() const;
+    int32_t DisplayCount() const;
+    int16_t SpectralFlag() const;
+    double StartWavelength() const;
+    double EndWavelength() const;
+    double Increment() const;
+    // The 64-byte texts, never read past their field; out gets at most outSize - 1 characters.
+    void DisplayName(char *out, size_t outSize) const;
+    void LabelPrefix(char *out, size_t outSize) const;
+    void LabelSuffix(char *out, size_t outSize) const;
 };
 
 struct EDRSpectralRecord {
@@ -51,30 +59,30 @@ struct EDRDisplayRecord {
 };
 
 struct EDRCorrectionRecord {
-    char name[64];
+    char name[kEDRTextSize];
     int32_t count;
     std::vector<double> factors;
 };
 
 class CEDRData {
 public:
+    CEDRData() = default;
+    CEDRData(const CEDRData &) = delete;
+    CEDRData &operator=(const CEDRData &) = delete;
+
+    // 0, or -701..-707 (-710 when memory runs out). A failure leaves the store empty.
     int32_t ReadDataFile(const char *path, bool applyCorrection);
     int32_t ReadDataBuffer(const uint8_t *data, uint32_t length, bool applyCorrection);
+    // N and the address of record index's values (valid until Release): 0, -700, -714, -708, -709.
     int32_t GetSpectralData(int32_t index, int32_t *count, const double **values) const;
+    // Multiplies every 351-value spectrum by the correction factors, when spectra and a correction
+    // record of 351 factors were read; any other correction record is not applied.
+    void ApplyCorrection();
     void Release();
+    // Frees whatever was read and clears the header, loaded or not.
+    void Discard();
 
-    // Header fields the library reads, decoded from the raw header.
-    int32_t DisplayCount() const;
-    int16_t SpectralFlag() const;
-    int16_t DisplayType() const;
-    int64_t CreationTime() const;
-    double StartWavelength() const;
-    double EndWavelength() const;
-    double Increment() const;
-    // Header texts, never read past their field; out receives at most outSize - 1 characters.
-    void DisplayName(char *out, uint32_t outSize) const;
-    void LabelPrefix(char *out, uint32_t outSize) const;
-    void LabelSuffix(char *out, uint32_t outSize) const;
+    EDRHeaderView Header() const { return EDRHeaderView{header}; }
 
     uint8_t header[kEDRHeaderSize] = {};
     std::vector<EDRDisplayRecord> records;

@@ -14,20 +14,29 @@ struct DisplaySpectrum {
     double startWavelength;
     double endWavelength;
     double increment;
-    const double *source; // inside the display data store, only while loading
-    double values[kDisplaySampleRoom];
+    double values[kDisplaySampleRoom]; // the first kSpectralSamples are filled and used
 };
 
+// A fixed-size object: display data are copied into it, nothing is allocated per measurement.
 class CMatrixGenerator {
 public:
     virtual ~CMatrixGenerator() = default;
 
+    // emissiveMatrix := least-squares fit of the CMF triple by the sensitivities. Always 0.
     int32_t GenerateCMFMatrix(const double *cmf);
+    // ambientMatrix := the same fit by the ambient sensitivities. Always 0.
     int32_t GenerateAmbientMatrix(const double *cmf);
-    // 0, -600, -601, -602 or -603.
+    // Load display spectra (correction applied): 0, -600 (unreadable, or spectra that are not
+    // flagged or hold fewer than 351 values), -601, -602 or -603. The store is empty afterwards;
+    // on failure the generator is unchanged.
     int32_t LoadDisplayDataFile(const char *path);
     int32_t LoadDisplayDataBuffer(const uint8_t *data, uint32_t length);
+    // emissiveMatrix from the loaded display spectra: exact for 3 displays, a fit for more. 0, or
+    // -601 (nothing changed) when no display data have been loaded.
     int32_t ComputeDisplayMatrix(const double *cmf);
+
+    // The displays that the last loaded data contribute: the header's count, at most 100.
+    int32_t DisplayCount() const;
 
     uint8_t displayHeader[kEDRHeaderSize] = {};
     DisplaySpectrum displaySpectra[kMaxDisplays] = {};
@@ -37,5 +46,8 @@ public:
     double ambientSensitivities[kSpectralTripleSize] = {};
     double ambientMatrix[9] = {};
     double emissiveMatrix[9] = {};
-    double displaySensorValues[3 * kMaxDisplays] = {};
+    double displaySensorValues[3 * kMaxDisplays] = {}; // R of every display, then G, then B
+
+private:
+    int32_t TakeLoadedDisplays();
 };

@@ -1,0 +1,23 @@
+// Opening the library's input files, and the bytes a file still holds.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+struct FileCloser {
+    void operator()(std::FILE *file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Room for a path converted to UTF-16, terminator included.
+constexpr int kWidePathRoom = 2048;
+
+// A UTF-8 path: converted to UTF-16 and opened through _wfopen on Windows (a path that does not
+// fit kWidePathRoom code units does not open); its bytes as they are elsewhere. Null on failure.
+FilePtr OpenUtf8Path(const char *path, const char *mode);
+// A path taken as the byte string it is, without conversion. Null on failure.
+FilePtr OpenBytePath(const char *path, const char *mode);
+// Bytes from the current position to the end of a file opened in binary mode; false when the
+// size cannot be told (the position is then unspecified).
+bool RemainingFileBytes(std::FILE *file, uint64_t *remaining);

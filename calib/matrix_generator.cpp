@@ -1,0 +1,138 @@
+#include "calib/matrix_generator.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "orvi.h"
+#include "calib/matrix.h"
+
+namespace {
+
+constexpr int32_t kMinDisplays = 3;
+constexpr double kLastWavelength = 730.0;
+
+double SpectralSum(const double *row, const double *spectrum)
+{
+    double sum = 0.0;
+    for (int k = 0; k < kSpectralSamples; ++k) {
+        sum += row[k] * spectrum[k];
+    }
+    return sum;
+}
+
+int32_t UsableDisplayCount(const EDRHeaderView &header)
+{
+    return std::min<int32_t>(static_cast<int16_t>(header.DisplayCount()), kMaxDisplays);
+}
+
+} // namespace
+
+int32_t CMatrixGenerator::GenerateCMFMatrix(const double *cmf)
+{
+    FitMatrix(cmf, 3, kSpectralSamples, sensitivities, 3, kSpectralSamples, emissiveMatrix);
+    return OrviSuccess;
+}
+
+int32_t CMatrixGenerator::GenerateAmbientMatrix(const double *cmf)
+{
+    FitMatrix(cmf, 3, kSpectralSamples, ambientSensitivities, 3, kSpectralSamples, ambientMatrix);
+    return OrviSuccess;
+}
+
+int32_t CMatrixGenerator::LoadDisplayDataFile(const char *path)
+{
+    if (displayData.ReadDataFile(path, true) != kEDROk) {
+        return OrviErrDisplayDataUnreadable;
+    }
+    return TakeLoadedDisplays();
+}
+
+int32_t CMatrixGenerator::LoadDisplayDataBuffer(const uint8_t *data, uint32_t length)
+{
+    if (displayData.ReadDataBuffer(data, length, true) != kEDROk) {
+        return OrviErrDisplayDataUnreadable;
+    }
+    return TakeLoadedDisplays();
+}
+
+int32_t CMatrixGenerator::DisplayCount() const
+{
+    return UsableDisplayCount(EDRHeaderView{displayHeader});
+}
+
+// Checks the loaded data and copies their first 351 samples per display; the store is released
+// whatever the outcome, and nothing of the generator changes unless every check passes.
+int32_t CMatrixGenerator::TakeLoadedDisplays()
+{
+    const EDRHeaderView header = displayData.Header();
+    const int32_t n = UsableDisplayCount(header);
+    const double *sources[kMaxDisplays] = {};
+    int32_t status = OrviSuccess;
+    if (n < kMinDisplays) {
+        status = OrviErrTooFewDisplays;
+    } else if (header.EndWavelength() < kLastWavelength) {
+        status = OrviErrWavelengthRange;
+    } else if (header.Increment() != 1.0) {
+        status = OrviErrWavelengthIncrement;
+    }
+    for (int32_t i = 0; status == OrviSuccess && i < n; ++i) {
+        int32_t count = 0;
+        if (displayData.GetSpectralData(i, &count, &sources[i]) != kEDROk || count < kSpectralSamples) {
+            status = OrviErrDisplayDataUnreadable;
+        }
+    }
+    if (status == OrviSuccess) {
+        for (int32_t i = 0; i < n; ++i) {
+            DisplaySpectrum &spectrum = displaySpectra[i];
+            spectrum.sampleCount = kSpectralSamples;
+            spectrum.startWavelength = header.StartWavelength();
+            spectrum.endWavelength = kLastWavelength;
+            spectrum.increment = 1.0;
+            std::copy(sources[i], sources[i] + kSpectralSamples, spectrum.values);
+        }
+        std::memcpy(displayHeader, displayData.header, kEDRHeaderSize);
+    }
+    displayData.Release();
+    return status;
+}
+
+int32_t CMatrixGenerator::ComputeDisplayMatrix(const double *cmf)
+{
+    const int32_t n = DisplayCount();
+    if (n < kMinDisplays) {
+        return OrviErrTooFewDisplays;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            displayXYZ[i][c] = SpectralSum(cmf + c * kSpectralSamples, displaySpectra[i].values);
+            displaySensorValues[c * kMaxDisplays + i] =
+                SpectralSum(sensitivities + c * kSpectralSamples, displaySpectra[i].values);
+        }
+    }
+    if (n == kMinDisplays) {
+        // Exact solution: row r of the matrix is P^-1 times the r-th XYZ component of the three
+        // displays, where row i of P holds display i's sensor values.
+        double p[9];
+        for (int i = 0; i < 3; ++i) {
+            for (int c = 0; c < 3; ++c) {
+                p[i * 3 + c] = displaySensorValues[c * kMaxDisplays + i];
+            }
+        }
+        InvertMatrix(p, 3);
+        for (int r = 0; r < 3; ++r) {
+            const double component[3] = {displayXYZ[0][r], displayXYZ[1][r], displayXYZ[2][r]};
+            MultiplyMatrices(p, 3, 3, component, 3, 1, emissiveMatrix + r * 3);
+        }
+        return OrviSuccess;
+    }
+    double xyz[3 * kMaxDisplays];
+    double rgb[3 * kMaxDisplays];
+    for (int c = 0; c < 3; ++c) {
+        for (int32_t i = 0; i < n; ++i) {
+            xyz[c * n + i] = displayXYZ[i][c];
+            rgb[c * n + i] = displaySensorValues[c * kMaxDisplays + i];
+        }
+    }
+    FitMatrix(xyz, 3, n, rgb, 3, n, emissiveMatrix);
+    return OrviSuccess;
+}

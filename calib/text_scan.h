@@ -1,0 +1,12 @@
+// Character classes of the library's text files, independent of the C locale.
+#pragma once
+
+inline bool IsBlank(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+inline bool IsDigit(int c)
+{
+    return c >= '0' && c <= '9';
+}
