@@ -4,8 +4,9 @@
 #include <cstring>
 #include <new>
 
-#include "calib/byte_fields.h"
 #include "calib/file_open.h"
+#include "calib/text_field.h"
+#include "memory/little_endian.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ int32_t TakeValues(ByteSource &source, int32_t count, std::vector<double> &value
             return kEDRTruncated;
         }
         for (size_t k = 0; k < chunk; ++k) {
-            values[done + k] = DecodeF64(bytes + k * kValueBytes);
+            values[done + k] = LoadLittle<double>(bytes + k * kValueBytes);
         }
         done += chunk;
     }
@@ -97,7 +98,7 @@ int32_t TakeSpectralRecord(ByteSource &source, EDRDisplayRecord &display)
         return kEDRBadRecordTag;
     }
     ClearLinkField(spectral->raw, kEDRSpectralRecordSize);
-    const auto count = static_cast<int32_t>(DecodeU32(spectral->raw + 16));
+    const auto count = LoadLittle<int32_t>(spectral->raw + 16);
     const int32_t status = TakeValues(source, count, spectral->values);
     display.spectral = std::move(spectral);
     return status;
@@ -142,7 +143,7 @@ int32_t TakeCorrectionRecord(ByteSource &source, CEDRData &store)
     }
     auto correction = std::make_unique<EDRCorrectionRecord>();
     std::memcpy(correction->name, raw + 16, kEDRTextSize);
-    correction->count = static_cast<int32_t>(DecodeU32(raw + 80));
+    correction->count = LoadLittle<int32_t>(raw + 80);
     const int32_t status = TakeValues(source, correction->count, correction->factors);
     store.correction = std::move(correction);
     return status;
@@ -186,13 +187,13 @@ void CopyHeaderText(const uint8_t *header, size_t offset, char *out, size_t outS
 
 } // namespace
 
-int64_t EDRHeaderView::CreationTime() const { return static_cast<int64_t>(DecodeU64(bytes + 24)); }
-int16_t EDRHeaderView::DisplayType() const { return static_cast<int16_t>(DecodeU16(bytes + 352)); }
-int32_t EDRHeaderView::DisplayCount() const { return static_cast<int32_t>(DecodeU32(bytes + 356)); }
-int16_t EDRHeaderView::SpectralFlag() const { return static_cast<int16_t>(DecodeU16(bytes + 558)); }
-double EDRHeaderView::StartWavelength() const { return DecodeF64(bytes + 560); }
-double EDRHeaderView::EndWavelength() const { return DecodeF64(bytes + 568); }
-double EDRHeaderView::Increment() const { return DecodeF64(bytes + 576); }
+int64_t EDRHeaderView::CreationTime() const { return LoadLittle<int64_t>(bytes + 24); }
+int16_t EDRHeaderView::DisplayType() const { return LoadLittle<int16_t>(bytes + 352); }
+int32_t EDRHeaderView::DisplayCount() const { return LoadLittle<int32_t>(bytes + 356); }
+int16_t EDRHeaderView::SpectralFlag() const { return LoadLittle<int16_t>(bytes + 558); }
+double EDRHeaderView::StartWavelength() const { return LoadLittle<double>(bytes + 560); }
+double EDRHeaderView::EndWavelength() const { return LoadLittle<double>(bytes + 568); }
+double EDRHeaderView::Increment() const { return LoadLittle<double>(bytes + 576); }
 
 void EDRHeaderView::DisplayName(char *out, size_t outSize) const
 {

@@ -1,13 +1,8 @@
-// Little-endian numbers and NUL-terminated texts inside fixed-width byte fields.
+// NUL-terminated texts inside fixed-width byte fields.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-
-uint16_t DecodeU16(const uint8_t *bytes);
-uint32_t DecodeU32(const uint8_t *bytes);
-uint64_t DecodeU64(const uint8_t *bytes);
-double DecodeF64(const uint8_t *bytes);
 
 // True when the field holds text followed by a NUL; bytes after the NUL do not matter.
 bool FieldHoldsText(const uint8_t *field, size_t width, const char *text);

@@ -1,27 +1,6 @@
-#include "calib/byte_fields.h"
+#include "calib/text_field.h"
 
-#include <bit>
 #include <cstring>
-
-uint16_t DecodeU16(const uint8_t *bytes)
-{
-    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
-uint32_t DecodeU32(const uint8_t *bytes)
-{
-    return static_cast<uint32_t>(DecodeU16(bytes)) | (static_cast<uint32_t>(DecodeU16(bytes + 2)) << 16);
-}
-
-uint64_t DecodeU64(const uint8_t *bytes)
-{
-    return static_cast<uint64_t>(DecodeU32(bytes)) | (static_cast<uint64_t>(DecodeU32(bytes + 4)) << 32);
-}
-
-double DecodeF64(const uint8_t *bytes)
-{
-    return std::bit_cast<double>(DecodeU64(bytes));
-}
 
 bool FieldHoldsText(const uint8_t *field, size_t width, const char *text)
 {
