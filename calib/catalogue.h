@@ -4,9 +4,21 @@
 #include "orvi.h"
 #include "link/instrument.h"
 
-// 0, or -702 when a mapped or user display-data file cannot be read (the catalogue then ends).
+// Name of the user entry's data when they came from a caller's buffer.
+constexpr char kFromBufferName[] = "<From Buffer>";
+// Mapped entries stop here, so that the user entry always finds room.
+constexpr uint32_t kMappedEntryLimit = kCatalogueCapacity - 1;
+
+// 0, or -702 when a mapped or user display-data file cannot be read, or a mapped name does not
+// fit an entry's path (the catalogue then ends there). currentEntry becomes the generic entry,
+// or the identity when the instrument holds no sensitivities.
 int32_t RebuildCatalogue(CQuor2OrviCalibrator &instrument);
 // Load display data from path and make its matrix current; with entry null, path becomes the
-// user entry. 0 or -600..-603.
+// user entry and the current one. 0, -600..-603, or -517 (nothing changed) when entry is null
+// and path does not fit lastDisplayFile.
 OrviStatus_t ApplyDisplayFile(CQuor2OrviCalibrator &instrument, const char *path,
                               CalibrationEntry *entry);
+// Rebuild the catalogue and make its last entry, normally the user entry, current.
+void MakeUserEntryCurrent(CQuor2OrviCalibrator &instrument);
+// Release the kept copy of the last display-data buffer.
+void ForgetCalibrationBuffer(CQuor2OrviCalibrator &instrument);

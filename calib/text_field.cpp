@@ -23,3 +23,8 @@ void CopyFieldText(const char *field, size_t width, char *out, size_t outSize)
     std::memcpy(out, field, length);
     out[length] = '\0';
 }
+
+void CopyText(const char *text, char *out, size_t outSize)
+{
+    CopyFieldText(text, std::strlen(text), out, outSize);
+}

@@ -10,3 +10,5 @@ bool FieldHoldsText(const uint8_t *field, size_t width, const char *text);
 size_t FieldTextLength(const char *field, size_t width);
 // Copies the field's text, cut to outSize - 1 characters, and terminates it (outSize > 0).
 void CopyFieldText(const char *field, size_t width, char *out, size_t outSize);
+// Copies a NUL-terminated text, cut to outSize - 1 characters, and terminates it.
+void CopyText(const char *text, char *out, size_t outSize);

@@ -1,0 +1,159 @@
+#include "calib/calibration_choice.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "calib/block_matrices.h"
+#include "calib/catalogue.h"
+#include "calib/text_field.h"
+#include "link/module_folder.h"
+
+namespace {
+
+constexpr int16_t kIdentityIndex = -1;
+constexpr int16_t kStoredMatrixSlots = 4;
+constexpr uint32_t kTreatedAsGeneric = 2;
+
+void ApplyStoredMatrix(CQuor2OrviCalibrator &instrument, int16_t slot)
+{
+    const StoredMatrix &stored = instrument.externalRecord.storedMatrices[slot];
+    double *current = instrument.Block().currentMatrix;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            current[r * 3 + c] = static_cast<double>(stored.matrix[r][c]);
+        }
+    }
+}
+
+void ApplyGenericMatrix(CQuor2OrviCalibrator &instrument)
+{
+    instrument.generator.GenerateCMFMatrix(instrument.emissiveCMF);
+    ApplyEmissiveMatrix(instrument);
+}
+
+OrviStatus_t LoadBufferCalibration(CQuor2OrviCalibrator &instrument, const uint8_t *data,
+                                   uint32_t length)
+{
+    const int32_t status = instrument.generator.LoadDisplayDataBuffer(data, length);
+    if (status != OrviSuccess) {
+        return static_cast<OrviStatus_t>(status);
+    }
+    instrument.generator.ComputeDisplayMatrix(instrument.emissiveCMF);
+    ApplyEmissiveMatrix(instrument);
+    return OrviSuccess;
+}
+
+// The user entry: from the kept buffer copy when that is where it came from, else its file.
+OrviStatus_t ChooseUserEntry(CQuor2OrviCalibrator &instrument, const CalibrationEntry &entry)
+{
+    char path[sizeof entry.path + 1];
+    CopyFieldText(entry.path, sizeof entry.path, path, sizeof path);
+    if (instrument.calibrationBuffer && std::strcmp(path, kFromBufferName) == 0) {
+        const OrviStatus_t status = LoadBufferCalibration(
+            instrument, instrument.calibrationBuffer.get(), instrument.calibrationBufferLength);
+        if (status == OrviSuccess) {
+            MakeUserEntryCurrent(instrument);
+        }
+        return status;
+    }
+    return ApplyDisplayFile(instrument, path, nullptr);
+}
+
+OrviStatus_t ChooseMatrixEntry(CQuor2OrviCalibrator &instrument, int16_t index)
+{
+    if (index == kIdentityIndex) {
+        SetIdentityMatrix(instrument);
+    } else if (index >= 0 && index < kStoredMatrixSlots) {
+        ApplyStoredMatrix(instrument, index);
+    } else {
+        return OrviErrInvalidArgument;
+    }
+    return OrviSuccess;
+}
+
+} // namespace
+
+OrviStatus_t ChooseCalibration(CQuor2OrviCalibrator &instrument, CalibrationEntry *entry)
+{
+    if (instrument.Block().openState != 1) {
+        return OrviErrDeviceNotOpen;
+    }
+    if (entry == nullptr) {
+        return OrviErrInvalidArgument;
+    }
+    OrviStatus_t status = OrviSuccess;
+    switch (entry->type) {
+    case CalMatrix:
+        status = ChooseMatrixEntry(instrument, entry->index);
+        break;
+    case CalGenericCMF:
+    case kTreatedAsGeneric:
+        ApplyGenericMatrix(instrument);
+        break;
+    case CalMappedDisplay: {
+        char path[sizeof entry->path + 1];
+        CopyFieldText(entry->path, sizeof entry->path, path, sizeof path);
+        status = ApplyDisplayFile(instrument, path, entry);
+        break;
+    }
+    case CalUserDisplay:
+        return ChooseUserEntry(instrument, *entry);
+    default:
+        return OrviSuccess;
+    }
+    if (status == OrviSuccess) {
+        instrument.currentEntry = entry;
+    }
+    return status;
+}
+
+OrviStatus_t ApplyDisplayBuffer(CQuor2OrviCalibrator &instrument, const uint8_t *data,
+                                uint32_t length)
+{
+    ForgetCalibrationBuffer(instrument);
+    std::unique_ptr<uint8_t[]> copy;
+    if (data != nullptr && length != 0) {
+        copy.reset(new (std::nothrow) uint8_t[length]);
+        if (!copy) {
+            return OrviErrFailure;
+        }
+        std::memcpy(copy.get(), data, length);
+    }
+    const OrviStatus_t status = LoadBufferCalibration(instrument, copy.get(), length);
+    if (status != OrviSuccess) {
+        return status;
+    }
+    CopyText(kFromBufferName, instrument.lastDisplayFile, sizeof instrument.lastDisplayFile);
+    instrument.calibrationBuffer = std::move(copy);
+    instrument.calibrationBufferLength = length;
+    MakeUserEntryCurrent(instrument);
+    return OrviSuccess;
+}
+
+OrviStatus_t SetSupportFolder(CQuor2OrviCalibrator &instrument, const char *path)
+{
+    if (path == nullptr) {
+        return OrviErrInvalidArgument;
+    }
+    const size_t length = FieldTextLength(path, kFolderTextSize);
+    const bool addSeparator = length > 0 && path[length - 1] != kFolderSeparator;
+    if (length + (addSeparator ? 1 : 0) >= kFolderTextSize) {
+        return OrviErrInvalidArgument;
+    }
+    std::memcpy(instrument.supportFolder, path, length);
+    if (addSeparator) {
+        instrument.supportFolder[length] = kFolderSeparator;
+    }
+    instrument.supportFolder[length + (addSeparator ? 1 : 0)] = '\0';
+    if (instrument.Block().openState == 1) {
+        ResetToGenericCalibration(instrument);
+    }
+    return OrviSuccess;
+}
+
+void ResetToGenericCalibration(CQuor2OrviCalibrator &instrument)
+{
+    ApplyGenericMatrix(instrument);
+    RebuildCatalogue(instrument);
+}

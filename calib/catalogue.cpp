@@ -1,0 +1,195 @@
+#include "calib/catalogue.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "calib/block_matrices.h"
+#include "calib/edr_data.h"
+#include "calib/file_open.h"
+#include "calib/mapping_file.h"
+#include "calib/text_field.h"
+
+namespace {
+
+constexpr char kMappingFileName[] = "ORVIMapping.txt";
+constexpr size_t kStoredNameWidth = sizeof(StoredMatrix::name);
+
+// A copy of entry at the end of the catalogue, or null when it is full or memory runs out.
+CalibrationEntry *Append(CQuor2OrviCalibrator &instrument, const CalibrationEntry &entry)
+{
+    if (instrument.catalogueCount >= kCatalogueCapacity) {
+        return nullptr;
+    }
+    auto *copy = new (std::nothrow) CalibrationEntry(entry);
+    if (copy != nullptr) {
+        instrument.catalogue[instrument.catalogueCount++] = copy;
+    }
+    return copy;
+}
+
+CalibrationEntry NamedEntry(uint32_t type, const char *name, int16_t index)
+{
+    CalibrationEntry entry{};
+    entry.type = type;
+    CopyText(name, entry.name, sizeof entry.name);
+    CopyText(name, entry.label, sizeof entry.label);
+    entry.index = index;
+    return entry;
+}
+
+CalibrationEntry StoredMatrixEntry(const StoredMatrix &stored, int16_t slot)
+{
+    CalibrationEntry entry{};
+    entry.type = CalMatrix;
+    entry.creationTime = stored.creationTime;
+    CopyFieldText(stored.name, kStoredNameWidth, entry.name, sizeof entry.name);
+    CopyFieldText(stored.name, kStoredNameWidth, entry.label, sizeof entry.label);
+    entry.index = slot;
+    return entry;
+}
+
+CalibrationEntry MappedEntry(const EDRHeaderView &header, const std::string &path)
+{
+    char name[sizeof(CalibrationEntry::name)];
+    std::snprintf(name, sizeof name, "Generic Type %d", header.DisplayType());
+    CalibrationEntry entry = NamedEntry(CalMappedDisplay, name, header.DisplayType());
+    entry.creationTime = static_cast<uint64_t>(header.CreationTime());
+    CopyText(path.c_str(), entry.path, sizeof entry.path);
+    return entry;
+}
+
+CalibrationEntry UserEntry(const EDRHeaderView &header, const char *path)
+{
+    CalibrationEntry entry{};
+    entry.type = CalUserDisplay;
+    entry.creationTime = static_cast<uint64_t>(header.CreationTime());
+    CopyText(path, entry.path, sizeof entry.path);
+    header.DisplayName(entry.name, sizeof entry.name);
+    header.LabelPrefix(entry.labelPrefix, sizeof entry.labelPrefix);
+    header.LabelSuffix(entry.labelSuffix, sizeof entry.labelSuffix);
+    const std::string label = std::string(entry.labelPrefix) + entry.labelSuffix;
+    CopyText(label.c_str(), entry.label, sizeof entry.label);
+    entry.index = header.DisplayType();
+    return entry;
+}
+
+std::string SupportFolder(const CQuor2OrviCalibrator &instrument)
+{
+    return std::string(instrument.supportFolder,
+                       FieldTextLength(instrument.supportFolder, sizeof instrument.supportFolder));
+}
+
+// One entry per line of the mapping file in the support folder, while room remains for the
+// user entry. A missing mapping file adds nothing.
+int32_t AppendMappedEntries(CQuor2OrviCalibrator &instrument)
+{
+    const std::string folder = SupportFolder(instrument);
+    FilePtr mapping = OpenUtf8Path((folder + kMappingFileName).c_str(), "r");
+    if (!mapping) {
+        return kEDROk;
+    }
+    MappingFileReader reader(mapping.get());
+    char name[sizeof(CalibrationEntry::path)];
+    const size_t room = sizeof name - folder.size(); // folder and name must fit an entry's path
+    while (instrument.catalogueCount < kMappedEntryLimit) {
+        const MappingLine line = reader.Next(name, room);
+        if (line == MappingLine::kEnd) {
+            break;
+        }
+        if (line == MappingLine::kTooLong) {
+            return kEDRCannotOpen;
+        }
+        const std::string path = folder + name;
+        CEDRData store;
+        if (store.ReadDataFile(path.c_str(), true) != kEDROk) {
+            return kEDRCannotOpen;
+        }
+        Append(instrument, MappedEntry(store.Header(), path));
+        store.Release();
+    }
+    return kEDROk;
+}
+
+// The display data the caller supplied last: the kept buffer copy, else the file.
+int32_t AppendUserEntry(CQuor2OrviCalibrator &instrument)
+{
+    CEDRData store;
+    const int32_t status =
+        instrument.calibrationBuffer
+            ? store.ReadDataBuffer(instrument.calibrationBuffer.get(), instrument.calibrationBufferLength, true)
+            : store.ReadDataFile(instrument.lastDisplayFile, true);
+    if (status != kEDROk) {
+        return kEDRCannotOpen;
+    }
+    Append(instrument, UserEntry(store.Header(), instrument.lastDisplayFile));
+    store.Release();
+    return kEDROk;
+}
+
+} // namespace
+
+int32_t RebuildCatalogue(CQuor2OrviCalibrator &instrument)
+{
+    instrument.ClearCatalogue();
+    CalibrationEntry *identity = Append(instrument, NamedEntry(CalMatrix, "__IDENTITY__", -1));
+    instrument.currentEntry = identity;
+    const ExternalEEStruct &record = instrument.externalRecord;
+    for (int16_t slot = 0; slot < 4; ++slot) {
+        const StoredMatrix &stored = record.storedMatrices[slot];
+        if (!std::isnan(stored.matrix[0][0])) {
+            Append(instrument, StoredMatrixEntry(stored, slot));
+        }
+    }
+    if (std::isnan(record.sensitivity.sensitivityCurves[0][0])) {
+        // No sensitivities: nothing can be generated from them.
+        SetIdentityMatrix(instrument);
+        instrument.currentEntry = identity;
+        return kEDROk;
+    }
+    if (CalibrationEntry *generic = Append(instrument, NamedEntry(CalGenericCMF, "__Generic CMF__", 0))) {
+        instrument.currentEntry = generic;
+    }
+    const int32_t status = AppendMappedEntries(instrument);
+    if (status != kEDROk || instrument.lastDisplayFile[0] == '\0') {
+        return status;
+    }
+    return AppendUserEntry(instrument);
+}
+
+void ForgetCalibrationBuffer(CQuor2OrviCalibrator &instrument)
+{
+    instrument.calibrationBuffer.reset();
+    instrument.calibrationBufferLength = 0;
+}
+
+void MakeUserEntryCurrent(CQuor2OrviCalibrator &instrument)
+{
+    RebuildCatalogue(instrument);
+    const uint32_t count = instrument.catalogueCount;
+    instrument.currentEntry = count > 0 ? instrument.catalogue[count - 1] : nullptr;
+}
+
+OrviStatus_t ApplyDisplayFile(CQuor2OrviCalibrator &instrument, const char *path,
+                              CalibrationEntry *entry)
+{
+    if (entry == nullptr && FieldTextLength(path, kFolderTextSize) >= kFolderTextSize) {
+        return OrviErrInvalidArgument; // the path would not fit lastDisplayFile
+    }
+    ForgetCalibrationBuffer(instrument);
+    const int32_t status = instrument.generator.LoadDisplayDataFile(path);
+    if (status != OrviSuccess) {
+        return static_cast<OrviStatus_t>(status);
+    }
+    instrument.generator.ComputeDisplayMatrix(instrument.emissiveCMF);
+    ApplyEmissiveMatrix(instrument);
+    if (entry != nullptr) {
+        instrument.currentEntry = entry;
+        return OrviSuccess;
+    }
+    CopyText(path, instrument.lastDisplayFile, sizeof instrument.lastDisplayFile);
+    MakeUserEntryCurrent(instrument);
+    return OrviSuccess;
+}

@@ -1,0 +1,40 @@
+#include "calib/cmf_load.h"
+
+#include <algorithm>
+#include <new>
+
+#include "calib/block_matrices.h"
+#include "calib/calibration_choice.h"
+#include "calib/cmf_file.h"
+#include "calib/file_open.h"
+
+OrviStatus_t LoadCMFDataFile(CQuor2OrviCalibrator &instrument, const char *path, uint16_t target)
+{
+    if (target < OrviCMFTargetEmissive || target > OrviCMFTargetBoth) {
+        return OrviErrInvalidArgument;
+    }
+    FilePtr file = path != nullptr ? OpenUtf8Path(path, "r") : nullptr;
+    if (!file) {
+        return OrviErrCMFFileOpen;
+    }
+    double values[kSpectralTripleSize];
+    OrviStatus_t status = OrviSuccess;
+    try {
+        status = ReadCMFData(file.get(), values);
+    } catch (const std::bad_alloc &) {
+        return OrviErrFailure;
+    }
+    if (status != OrviSuccess) {
+        return status;
+    }
+    if ((target & OrviCMFTargetEmissive) != 0) {
+        std::copy(values, values + kSpectralTripleSize, instrument.emissiveCMF);
+    }
+    if ((target & OrviCMFTargetAmbient) != 0) {
+        std::copy(values, values + kSpectralTripleSize, instrument.ambientCMF);
+    }
+    ResetToGenericCalibration(instrument);
+    instrument.generator.GenerateAmbientMatrix(instrument.ambientCMF);
+    ApplyAmbientMatrix(instrument);
+    return OrviSuccess;
+}
