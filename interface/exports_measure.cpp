@@ -1,7 +1,6 @@
 // Emissive and ambient measurement exports, the stored results and the two conversions.
 #include "orvi.h"
-#include "interface/registry.h"
-#include "interface/status.h"
+#include "interface/instrument_call.h"
 #include "measure/ambient.h"
 #include "measure/emissive.h"
 #include "measure/settings.h"
@@ -49,43 +48,31 @@ void CopyThree(const double *from, double *to)
     to[2] = from[2];
 }
 
-// The guard of every emissive measurement export: handle, capability, calibration status.
-OrviStatus_t GuardEmissive(void *handle, CQuor2OrviCalibrator **instrument)
+// Capability and calibration status, then the open state, then the stored mode's procedure
+// with yxyz as the result record.
+OrviStatus_t MeasureStoredMode(CQuor2OrviCalibrator &instrument, double yxyz[4])
 {
-    *instrument = FindInstrument(handle);
-    if (*instrument == nullptr) {
-        return OrviErrInvalidDeviceHandle;
-    }
-    if (!EmissiveOffered(**instrument)) {
+    if (!EmissiveOffered(instrument)) {
         return OrviErrFunctionNotSupported;
     }
-    return OrviSuccess;
-}
-
-// Guard, open state, then the stored mode's procedure with yxyz as the result record.
-OrviStatus_t MeasureStoredMode(void *handle, double yxyz[4], CQuor2OrviCalibrator **instrument)
-{
-    const OrviStatus_t status = GuardEmissive(handle, instrument);
-    if (status != OrviSuccess) {
-        return status;
-    }
-    OrviMeasurementStateBlock_t &block = (*instrument)->Block();
+    OrviMeasurementStateBlock_t &block = instrument.Block();
     if (block.openState != 1) {
         return OrviErrDeviceNotOpen;
     }
-    return MeasureEmissive(**instrument, block.luminanceUnit, block.measurementMode, yxyz);
+    return MeasureEmissive(instrument, block.luminanceUnit, block.measurementMode, yxyz);
 }
 
 // Measures in the stored mode and copies the stored result of one kind out on success.
 OrviStatus_t MeasureStoredKind(void *handle, uint32_t kind, double out[3])
 {
-    CQuor2OrviCalibrator *instrument = nullptr;
-    double record[4];
-    const OrviStatus_t status = MeasureStoredMode(handle, record, &instrument);
-    if (status == OrviSuccess) {
-        CopyThree(StoredResult(instrument->Block(), kind), out);
-    }
-    return TranslateStatus(status);
+    return CallTranslated(handle, [&](CQuor2OrviCalibrator &instrument) {
+        double record[4];
+        const OrviStatus_t status = MeasureStoredMode(instrument, record);
+        if (status == OrviSuccess) {
+            CopyThree(StoredResult(instrument.Block(), kind), out);
+        }
+        return status;
+    });
 }
 
 } // namespace
@@ -104,76 +91,69 @@ ORVI_API OrviStatus_t OrviMeasureXYZ(void *handle, double xyz[3])
 
 ORVI_API OrviStatus_t OrviMeasureYxy(void *handle, double yxyz[4])
 {
-    CQuor2OrviCalibrator *instrument = nullptr;
-    return TranslateStatus(MeasureStoredMode(handle, yxyz, &instrument));
+    return CallTranslated(handle, [&](CQuor2OrviCalibrator &instrument) {
+        return MeasureStoredMode(instrument, yxyz);
+    });
 }
 
 ORVI_API OrviStatus_t OrviMeasure(void *handle, OrviLuminanceUnits_t luminanceUnits,
                                   OrviMeasurementMode_t mode, double yxyz[4])
 {
-    CQuor2OrviCalibrator *instrument = nullptr;
-    const OrviStatus_t status = GuardEmissive(handle, &instrument);
-    if (status != OrviSuccess) {
-        return TranslateStatus(status);
-    }
-    return TranslateStatus(MeasureEmissive(*instrument, LuminanceUnitFromExternal(luminanceUnits),
-                                           InternalModeFromExternal(mode), yxyz));
+    return CallTranslated(handle, [&](CQuor2OrviCalibrator &instrument) {
+        if (!EmissiveOffered(instrument)) {
+            return OrviErrFunctionNotSupported;
+        }
+        return MeasureEmissive(instrument, LuminanceUnitFromExternal(luminanceUnits),
+                               InternalModeFromExternal(mode), yxyz);
+    });
 }
 
 ORVI_API OrviStatus_t OrviGetLastMeasurement(void *handle, uint32_t kind, uint32_t /*reserved*/,
                                              double out[3])
 {
-    CQuor2OrviCalibrator *instrument = FindInstrument(handle);
-    if (instrument == nullptr) {
-        return OrviErrInvalidDeviceHandle;
-    }
-    const double *stored = StoredResult(instrument->Block(), kind);
-    if (stored != nullptr) {
-        CopyThree(stored, out);
-    }
-    return OrviSuccess;
+    return CallOnInstrument(handle, [&](CQuor2OrviCalibrator &instrument) {
+        const double *stored = StoredResult(instrument.Block(), kind);
+        if (stored != nullptr) {
+            CopyThree(stored, out);
+        }
+        return OrviSuccess;
+    });
 }
 
 ORVI_API OrviStatus_t OrviFuncRGBToXYZ(void *handle, const double rgb[3], double xyz[3])
 {
-    CQuor2OrviCalibrator *instrument = FindInstrument(handle);
-    if (instrument == nullptr) {
-        return OrviErrInvalidDeviceHandle;
-    }
-    ApplyColourMatrix(instrument->Block().currentMatrix, rgb, xyz);
-    return OrviSuccess;
+    return CallOnInstrument(handle, [&](CQuor2OrviCalibrator &instrument) {
+        ApplyColourMatrix(instrument.Block().currentMatrix, rgb, xyz);
+        return OrviSuccess;
+    });
 }
 
 ORVI_API OrviStatus_t OrviFuncRGBToYxy(void *handle, const double rgb[3], double yxy[3])
 {
-    CQuor2OrviCalibrator *instrument = FindInstrument(handle);
-    if (instrument == nullptr) {
-        return OrviErrInvalidDeviceHandle;
-    }
-    double xyz[3];
-    ApplyColourMatrix(instrument->Block().currentMatrix, rgb, xyz);
-    const double sum = xyz[0] + xyz[1] + xyz[2];
-    // Unlike a measurement, a conversion with a zero sum reports all zeros.
-    if (sum == 0.0) {
-        yxy[0] = yxy[1] = yxy[2] = 0.0;
+    return CallOnInstrument(handle, [&](CQuor2OrviCalibrator &instrument) {
+        double xyz[3];
+        ApplyColourMatrix(instrument.Block().currentMatrix, rgb, xyz);
+        const double sum = xyz[0] + xyz[1] + xyz[2];
+        // Unlike a measurement, a conversion with a zero sum reports all zeros.
+        if (sum == 0.0) {
+            yxy[0] = yxy[1] = yxy[2] = 0.0;
+            return OrviSuccess;
+        }
+        yxy[0] = xyz[1];
+        yxy[1] = xyz[0] / sum;
+        yxy[2] = xyz[1] / sum;
         return OrviSuccess;
-    }
-    yxy[0] = xyz[1];
-    yxy[1] = xyz[0] / sum;
-    yxy[2] = xyz[1] / sum;
-    return OrviSuccess;
+    });
 }
 
 ORVI_API OrviStatus_t OrviMeasureAmbient(void *handle, double yxyz[4])
 {
-    CQuor2OrviCalibrator *instrument = FindInstrument(handle);
-    if (instrument == nullptr) {
-        return OrviErrInvalidDeviceHandle;
-    }
-    if (!AmbientOffered(*instrument)) {
-        return TranslateStatus(OrviErrFunctionNotSupported);
-    }
-    return TranslateStatus(MeasureAmbientLight(*instrument, yxyz));
+    return CallTranslated(handle, [&](CQuor2OrviCalibrator &instrument) {
+        if (!AmbientOffered(instrument)) {
+            return OrviErrFunctionNotSupported;
+        }
+        return MeasureAmbientLight(instrument, yxyz);
+    });
 }
 
 } // extern "C"

@@ -2,10 +2,10 @@
 #include <cstring>
 
 #include "orvi.h"
-#include "interface/registry.h"
-#include "interface/status.h"
+#include "interface/instrument_call.h"
 #include "link/full_open.h"
 #include "measure/emissive.h"
+#include "memory/little_endian.h"
 #include "memory/memory_access.h"
 #include "memory/records.h"
 
@@ -25,82 +25,69 @@ extern "C" {
 
 ORVI_API OrviStatus_t OrviDeviceOpen(void *handle)
 {
-    CQuor2OrviCalibrator *instrument = FindInstrument(handle);
-    if (instrument == nullptr) {
-        return OrviErrInvalidDeviceHandle;
-    }
-    char scratchText[kScratchTextSize] = {};
-    return TranslateStatus(FullOpen(*instrument, scratchText, CurrentUnlockKey()));
+    return CallTranslated(handle, [](CQuor2OrviCalibrator &instrument) {
+        char scratchText[kScratchTextSize] = {};
+        return FullOpen(instrument, scratchText, CurrentUnlockKey());
+    });
 }
 
 ORVI_API OrviStatus_t OrviGetSerialNumber(void *handle, char *text)
 {
-    CQuor2OrviCalibrator *instrument = FindInstrument(handle);
-    if (instrument == nullptr) {
-        return OrviErrInvalidDeviceHandle;
-    }
-    InternalEEStruct record{};
-    const OrviStatus_t status = ReadInternalRecord(*instrument, &record);
-    if (status != OrviSuccess) {
-        return status;
-    }
-    if (record.serialNumber[0] == kErasedByte) {
-        text[0] = '\0';
+    return CallOnInstrument(handle, [&](CQuor2OrviCalibrator &instrument) {
+        InternalEEStruct record{};
+        const OrviStatus_t status = ReadInternalRecord(instrument, &record);
+        if (status != OrviSuccess) {
+            return status;
+        }
+        if (record.serialNumber[0] == kErasedByte) {
+            text[0] = '\0';
+            return OrviSuccess;
+        }
+        std::memcpy(text, record.serialNumber, kSerialNumberSize);
+        text[kSerialNumberSize] = '\0';
         return OrviSuccess;
-    }
-    std::memcpy(text, record.serialNumber, kSerialNumberSize);
-    text[kSerialNumberSize] = '\0';
-    return OrviSuccess;
+    });
 }
 
 ORVI_API OrviStatus_t OrviFuncGetDeviceNumber(void *handle, uint32_t *value)
 {
-    CQuor2OrviCalibrator *instrument = FindInstrument(handle);
-    if (instrument == nullptr) {
-        return OrviErrInvalidDeviceHandle;
-    }
-    if (!FullyOpen(*instrument)) {
-        return OrviErrDeviceNotOpen;
-    }
-    uint8_t bytes[kDeviceNumberSize];
-    const OrviStatus_t status =
-        ReadInternalMemory(*instrument, kDeviceNumberAddress, kDeviceNumberSize, bytes);
-    if (status != OrviSuccess) {
+    return CallOnInstrument(handle, [&](CQuor2OrviCalibrator &instrument) {
+        if (!FullyOpen(instrument)) {
+            return OrviErrDeviceNotOpen;
+        }
+        uint8_t bytes[kDeviceNumberSize];
+        const OrviStatus_t status =
+            ReadInternalMemory(instrument, kDeviceNumberAddress, kDeviceNumberSize, bytes);
+        if (status == OrviSuccess) {
+            *value = LoadLittle<uint32_t>(bytes);
+        }
         return status;
-    }
-    *value = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-             static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-    return OrviSuccess;
+    });
 }
 
 ORVI_API OrviStatus_t OrviFuncSetDeviceNumber(void *handle, uint32_t value)
 {
-    CQuor2OrviCalibrator *instrument = FindInstrument(handle);
-    if (instrument == nullptr) {
-        return OrviErrInvalidDeviceHandle;
-    }
-    if (!FullyOpen(*instrument)) {
-        return OrviErrDeviceNotOpen;
-    }
-    const uint8_t bytes[kDeviceNumberSize] = {
-        static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-        static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-    return WriteInternalMemory(*instrument, kDeviceNumberAddress, kDeviceNumberSize, bytes);
+    return CallOnInstrument(handle, [&](CQuor2OrviCalibrator &instrument) {
+        if (!FullyOpen(instrument)) {
+            return OrviErrDeviceNotOpen;
+        }
+        uint8_t bytes[kDeviceNumberSize];
+        StoreLittle(value, bytes);
+        return WriteInternalMemory(instrument, kDeviceNumberAddress, kDeviceNumberSize, bytes);
+    });
 }
 
 ORVI_API OrviStatus_t OrviSupportsAIOMode(void *handle)
 {
-    CQuor2OrviCalibrator *instrument = FindInstrument(handle);
-    if (instrument == nullptr) {
-        return OrviErrInvalidDeviceHandle;
-    }
-    OrviStatus_t status = OrviSuccess;
-    if (!FullyOpen(*instrument)) {
-        status = OrviErrDeviceNotOpen;
-    } else if (instrument->firmwareVersion < kAIOMinimumFirmware) {
-        status = OrviErrFunctionNotSupported;
-    }
-    return TranslateStatus(status);
+    return CallTranslated(handle, [](CQuor2OrviCalibrator &instrument) {
+        if (!FullyOpen(instrument)) {
+            return OrviErrDeviceNotOpen;
+        }
+        if (instrument.firmwareVersion < kAIOMinimumFirmware) {
+            return OrviErrFunctionNotSupported;
+        }
+        return OrviSuccess;
+    });
 }
 
 } // extern "C"

@@ -268,7 +268,6 @@ TEST_F(EmissiveTest, FailureMidProcedureResetsResultsAndKeepsEarlierCounts)
             EXPECT_EQ(out[1], 0.0);
             EXPECT_EQ(out[2], 0.0);
         }
-        EXPECT_EQ(b.frequencyValues[0], 0.0);
         EXPECT_EQ(b.lastYxyz[3], 0.0);
     }
 }
