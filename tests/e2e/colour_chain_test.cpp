@@ -160,35 +160,44 @@ private:
     std::filesystem::path path_;
 };
 
+// The default procedure at a bright white, and the adaptive period at a dimmer one (the
+// frequency count alone would quantise its weaker channels beyond the tolerance).
 TEST_F(ColorimetryTest, DisplayCalibratedFromItsPrimarySpectra)
 {
     ASSERT_EQ(CIE1931().samplesRead, kSamples) << "the CIE 1931 table was not found";
-    constexpr double kWhite = 120.0;
-    std::vector<std::array<double, kSamples>> primaries(3);
-    for (int p = 0; p < 3; ++p) {
-        OrviVirtualDisplayPrimary(p, kWhite, primaries[p].data());
-    }
-    const DisplayDataFile file(primaries);
-    ASSERT_EQ(OrviSetCalibrationFromFile(handle, file.Path().c_str()), OrviSuccess);
-
-    struct Drive {
-        const char *name;
-        double red, green, blue;
+    struct Setting {
+        OrviMeasurementMode_t mode;
+        double white;
     };
-    for (const Drive &d : {Drive{"white", 1, 1, 1}, Drive{"red", 1, 0, 0},
-                           Drive{"green", 0, 1, 0}, Drive{"blue", 0, 0, 1}}) {
-        SCOPED_TRACE(d.name);
-        std::array<double, kSamples> spectrum{};
-        for (int k = 0; k < kSamples; ++k) {
-            spectrum[k] = d.red * primaries[0][k] + d.green * primaries[1][k] +
-                          d.blue * primaries[2][k];
+    for (const Setting &setting : {Setting{0, 500.0}, Setting{1, 120.0}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << setting.mode << ", white " << setting.white);
+        std::vector<std::array<double, kSamples>> primaries(3);
+        for (int p = 0; p < 3; ++p) {
+            OrviVirtualDisplayPrimary(p, setting.white, primaries[p].data());
         }
-        const std::array<double, 3> expected = TristimulusOf(spectrum);
-        OrviVirtualSetLightDisplay(instrument, d.red, d.green, d.blue, kWhite);
-        double xyz[3];
-        ASSERT_EQ(OrviMeasureXYZ(handle, xyz), OrviSuccess);
-        for (int c = 0; c < 3; ++c) {
-            EXPECT_NEAR(xyz[c], expected[c], 0.002 * expected[c] + 1e-9) << "component " << c;
+        const DisplayDataFile file(primaries);
+        ASSERT_EQ(OrviSetCalibrationFromFile(handle, file.Path().c_str()), OrviSuccess);
+        ASSERT_EQ(OrviSetMeasurementMode(handle, setting.mode), OrviSuccess);
+
+        struct Drive {
+            const char *name;
+            double red, green, blue;
+        };
+        for (const Drive &d : {Drive{"white", 1, 1, 1}, Drive{"red", 1, 0, 0},
+                               Drive{"green", 0, 1, 0}, Drive{"blue", 0, 0, 1}}) {
+            SCOPED_TRACE(d.name);
+            std::array<double, kSamples> spectrum{};
+            for (int k = 0; k < kSamples; ++k) {
+                spectrum[k] = d.red * primaries[0][k] + d.green * primaries[1][k] +
+                              d.blue * primaries[2][k];
+            }
+            const std::array<double, 3> expected = TristimulusOf(spectrum);
+            OrviVirtualSetLightDisplay(instrument, d.red, d.green, d.blue, setting.white);
+            double xyz[3];
+            ASSERT_EQ(OrviMeasureXYZ(handle, xyz), OrviSuccess);
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_NEAR(xyz[c], expected[c], 0.002 * expected[c]) << "component " << c;
+            }
         }
     }
 }
