@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "measure/sensor_conversions.h"
+#include "measure/scripted_replies.h"
 #include "support/virtual_instrument_fixture.h"
 
 namespace orvi_test {
@@ -63,65 +64,64 @@ TEST_F(LowLightTest, EachProcedureSendsTheCommandsAndEdgesItsCountsCallFor)
 {
     double yxyz[4];
     const OrviMeasurementStateBlock_t &block = *Block();
-    const double target = block.targetLCDTicks;
+    const std::array<uint16_t, 3> twoEdges{2, 2, 2};
 
     // Adaptive period: a two-edge trial on all channels, then the adapted edges on those that
     // fit more; the final periods last about the target time.
     Measured(handle, 1, yxyz);
     std::vector<Report> sent = Requests();
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0][1], 0x02);
-    EXPECT_EQ(sent[0][8], 0x07);
+    EXPECT_EQ(CommandOf(sent[0]), kPeriod);
+    EXPECT_EQ(MaskOf(sent[0]), 0x07);
+    EXPECT_EQ(EdgesOf(sent[0]), twoEdges);
+    EXPECT_EQ(MaskOf(sent[1]), 0x07);
+    const std::array<uint16_t, 3> adapted = EdgesOf(sent[1]);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(sent[0][2 + 2 * i], 2);
-        const uint16_t edges = static_cast<uint16_t>(sent[1][2 + 2 * i] | sent[1][3 + 2 * i] << 8);
-        EXPECT_EQ(edges, block.edgeCounts[i]);
-        EXPECT_GT(edges, 2);
-        const double ticksPerEdge = static_cast<double>(block.periodTicks[i]) / edges;
-        EXPECT_NEAR(block.periodTicks[i], target, 2.0 * ticksPerEdge) << "channel " << i;
+        EXPECT_EQ(adapted[i], block.edgeCounts[i]);
+        EXPECT_GT(adapted[i], 2);
+        const double ticksPerEdge = static_cast<double>(block.periodTicks[i]) / adapted[i];
+        EXPECT_NEAR(block.periodTicks[i], block.targetLCDTicks, 2.0 * ticksPerEdge)
+            << "channel " << i;
     }
-    EXPECT_EQ(sent[1][8], 0x07);
 
     // Automatic: frequency, a two-edge trial on the low channels, then the adapted edges.
     ClearLog();
     Measured(handle, 5, yxyz);
     sent = Requests();
     ASSERT_EQ(sent.size(), 3u);
-    EXPECT_EQ(sent[0][1], 0x01);
-    EXPECT_EQ(sent[1][1], 0x02);
-    EXPECT_EQ(sent[1][8], 0x07);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(sent[1][2 + 2 * i], 2);
-    }
-    EXPECT_EQ(sent[2][1], 0x02);
-    EXPECT_EQ(sent[2][8], 0x07);
+    EXPECT_EQ(CommandOf(sent[0]), kFrequency);
+    EXPECT_EQ(CommandOf(sent[1]), kPeriod);
+    EXPECT_EQ(EdgesOf(sent[1]), twoEdges);
+    EXPECT_EQ(MaskOf(sent[1]), 0x07);
+    EXPECT_EQ(CommandOf(sent[2]), kPeriod);
+    EXPECT_EQ(MaskOf(sent[2]), 0x07);
 
     // Estimated: frequency, then edges from the counts and the target time.
     ClearLog();
     Measured(handle, 7, yxyz);
     sent = Requests();
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[1][1], 0x02);
+    EXPECT_EQ(CommandOf(sent[1]), kPeriod);
     for (int i = 0; i < 3; ++i) {
         const double n = block.frequencyCounts[i] * block.targetLCDTime / block.integrationTime;
-        EXPECT_EQ(static_cast<uint16_t>(sent[1][2 + 2 * i] | sent[1][3 + 2 * i] << 8),
-                  AdaptEdgeCount(n));
+        EXPECT_EQ(EdgesOf(sent[1])[i], AdaptEdgeCount(n)) << "channel " << i;
     }
 
     // Fixed period repeats the last edges; frequency and all-in-one send one command each.
     const std::array<uint16_t, 3> lastEdges{block.edgeCounts[0], block.edgeCounts[1],
                                             block.edgeCounts[2]};
-    for (uint32_t mode : {6u, 4u, 8u}) {
+    struct Single {
+        uint32_t mode;
+        uint8_t command;
+    };
+    for (const Single &single : {Single{6, kPeriod}, Single{4, kFrequency}, Single{8, kAllInOne}}) {
         ClearLog();
-        Measured(handle, mode, yxyz);
+        Measured(handle, single.mode, yxyz);
         sent = Requests();
-        ASSERT_EQ(sent.size(), 1u) << "mode " << mode;
-        EXPECT_EQ(sent[0][1], mode == 6 ? 0x02 : mode == 4 ? 0x01 : 0x04);
-        if (mode == 6) {
-            for (int i = 0; i < 3; ++i) {
-                EXPECT_EQ(static_cast<uint16_t>(sent[0][2 + 2 * i] | sent[0][3 + 2 * i] << 8),
-                          lastEdges[i]);
-            }
+        ASSERT_EQ(sent.size(), 1u) << "mode " << single.mode;
+        EXPECT_EQ(CommandOf(sent[0]), single.command);
+        if (single.mode == 6) {
+            EXPECT_EQ(EdgesOf(sent[0]), lastEdges);
         }
     }
 }
