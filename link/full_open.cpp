@@ -18,17 +18,12 @@ constexpr uint16_t kChecksumAllowance = 3060; // older instruments store the sum
 constexpr uint8_t kUncheckedHardwareMajor = 2;
 
 // Hardware revision, and the firmware version where the revision offers it. A refused or failed
-// hardware query keeps the revision known so far.
+// hardware query is passed over and keeps the revision known so far.
 OrviStatus_t ReadRevision(CQuor2OrviCalibrator &instrument)
 {
-    uint8_t major = 0;
-    uint8_t minor = 0;
-    if (QueryHardwareInformation(instrument, &major, &minor) != OrviSuccess) {
-        return OrviSuccess;
-    }
-    instrument.hardwareMajor = major;
-    instrument.hardwareMinor = minor;
-    if (major <= 1) {
+    if (QueryHardwareInformation(instrument, &instrument.hardwareMajor,
+                                 &instrument.hardwareMinor) != OrviSuccess ||
+        instrument.hardwareMajor <= 1) {
         return OrviSuccess;
     }
     return QueryFirmwareVersion(instrument, &instrument.firmwareVersion);
