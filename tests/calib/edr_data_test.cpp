@@ -1,6 +1,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -247,6 +249,41 @@ TEST(EDRData, StoreStatesAndMissingInputs)
     EXPECT_EQ(store.loaded, 0);
     EXPECT_TRUE(store.records.empty());
     EXPECT_EQ(store.ReadDataBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), true), kEDROk);
+}
+
+TEST(EDRData, DamagedBytesNeverReadPastTheBuffer)
+{
+    // Bytes changed at random in the counts and tags of a valid file, and the file cut at random:
+    // every read either succeeds or fails with a reader status and an empty store. The buffer is
+    // allocated to its exact length, so that a read past it is caught by the address sanitizer.
+    EDRFile file = EDRFile::WithDisplays(3, 20);
+    file.correction = std::vector<double>(20, 1.0);
+    const Bytes valid = file.Build();
+    const size_t hot[] = {356, 357, 359, 558, file.RecordOffset(1), file.SpectralOffset(0) + 16,
+                          file.SpectralOffset(0) + 19, file.SpectralOffset(2) + 16, file.CorrectionOffset() + 80,
+                          file.CorrectionOffset() + 83};
+    uint32_t state = 12345;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    CEDRData store;
+    for (int trial = 0; trial < 3000; ++trial) {
+        Bytes bytes = valid;
+        bytes[hot[next() % std::size(hot)]] = static_cast<uint8_t>(next());
+        bytes[next() % bytes.size()] = static_cast<uint8_t>(next());
+        bytes.resize(bytes.size() - next() % 200);
+        auto exact = std::make_unique<uint8_t[]>(bytes.size());
+        std::memcpy(exact.get(), bytes.data(), bytes.size());
+        const int32_t status = store.ReadDataBuffer(exact.get(), static_cast<uint32_t>(bytes.size()), true);
+        if (status == kEDROk) {
+            store.Release();
+            continue;
+        }
+        EXPECT_TRUE(status <= kEDRShortHeader && status >= kEDRBadRecordTag) << trial << ": " << status;
+        EXPECT_EQ(store.loaded, 0);
+        EXPECT_TRUE(store.records.empty());
+    }
 }
 
 TEST(EDRData, TextsWithoutNulAreReadToTheirWidthOnly)
