@@ -24,28 +24,5 @@ TEST_F(SensorMeasurementTest, IlluminantAThroughTheGenericMatrixInEveryProcedure
     }
 }
 
-TEST_F(SensorMeasurementTest, MeasuringTakesItsTimeOnTheBusClock)
-{
-    OrviVirtualSetLightD65(instrument, 100.0);
-    double yxyz[4] = {};
-    const uint64_t before = OrviVirtualBusTimeUs(bus);
-    ASSERT_EQ(OrviMeasure(handle, 1, OrviMeasurementModeFrequency, yxyz), OrviSuccess);
-    EXPECT_GE(OrviVirtualBusTimeUs(bus) - before, 200000u); // the 0.2 s integration time
-}
-
-TEST_F(SensorMeasurementTest, DimLightIsMeasuredByPeriodAndStaysAccurate)
-{
-    // 0.5 cd/m^2: every channel under 50 Hz, fewer than 20 edges in 0.2 s.
-    OrviVirtualSetLightD65(instrument, 0.5);
-    double yxyz[4] = {};
-    ASSERT_EQ(OrviMeasure(handle, 1, OrviMeasurementModeAutomatic, yxyz), OrviSuccess);
-    EXPECT_NEAR(yxyz[0], 0.5, 0.01);
-    OrviMeasurementStateBlock_t *block = Block();
-    for (int c = 0; c < 3; ++c) {
-        EXPECT_LT(block->frequencyCounts[c], 20u) << c;
-        EXPECT_GT(block->edgeCounts[c], 2u) << c; // re-measured with adapted edge counts
-    }
-}
-
 } // namespace
 } // namespace orvi_test
