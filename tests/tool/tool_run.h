@@ -1,0 +1,25 @@
+// Runs the orvi tool in-process and parses its CSV and JSON Lines output.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace orvi_test {
+
+struct ToolRun {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+ToolRun RunTool(const std::vector<std::string> &arguments);
+
+// One flat JSON object a line: field name to its text (strings unquoted, numbers as written).
+using JsonObject = std::map<std::string, std::string>;
+std::vector<JsonObject> ParseJsonLines(const std::string &text);
+
+// Rows of a CSV text with a header row, as field name to cell text.
+std::vector<std::map<std::string, std::string>> ParseCsv(const std::string &text);
+
+} // namespace orvi_test

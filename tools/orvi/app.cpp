@@ -1,0 +1,72 @@
+#include "tools/orvi/app.h"
+
+#include <map>
+
+#include "tools/orvi/commands.h"
+#include "tools/orvi/status_text.h"
+#include "tools/orvi/tool_error.h"
+
+namespace {
+
+constexpr const char *kFooter = R"(
+Exit status: 0 success, 1 instrument or measurement failure, 2 usage error.
+Run 'orvi COMMAND --help' for the options of a command.
+Examples:
+  orvi --simulate measure                 a reading from the virtual instrument
+  orvi list                               the instruments attached
+  orvi measure --count 10 --format csv    ten readings as CSV)";
+
+void AddGlobalOptions(CLI::App &app, GlobalOptions &options)
+{
+    static const std::map<std::string, OutputFormat> kFormats = {
+        {"text", OutputFormat::Text}, {"csv", OutputFormat::Csv}, {"json", OutputFormat::Json}};
+    app.add_option("--device", options.device,
+                   "Index of the instrument to use, from 0 in the order 'orvi list' shows")
+        ->capture_default_str();
+    app.add_option("--format", options.format,
+                   "Output format: text (for people), csv (a header row, then one row per "
+                   "reading) or json (one JSON object per line)")
+        ->transform(CLI::CheckedTransformer(kFormats, CLI::ignore_case));
+    app.add_flag("--simulate", options.simulate,
+                 "Use the virtual instrument instead of attached hardware");
+    app.add_option("--light", options.light,
+                   "What the virtual instrument sees: blackbody:K:cd, d65:cd, "
+                   "display:white|red|green|blue|black:cd, spectrum:FILE (lines 'nm value') or dark")
+        ->capture_default_str();
+    app.add_option("--flicker", options.flickerHz,
+                   "Backlight flicker of the virtual instrument's light, Hz (square wave)")
+        ->check(CLI::NonNegativeNumber);
+}
+
+} // namespace
+
+int RunOrvi(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
+{
+    CLI::App app{"orvi: measure displays and room light with the Orvi colorimeter."};
+    app.footer(kFooter);
+    app.require_subcommand(1);
+    app.fallthrough();
+    GlobalOptions options;
+    options.out = &out;
+    options.err = &err;
+    AddGlobalOptions(app, options);
+    AddDeviceCommands(app, options);
+    AddMeasureCommands(app, options);
+    AddCalibrationCommands(app, options);
+    AddMemoryCommands(app, options);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError &error) {
+        return app.exit(error, out, err) == 0 ? 0 : 2;
+    } catch (const UsageError &error) {
+        err << "orvi: " << error.what() << "\n";
+        return 2;
+    } catch (const ToolError &error) {
+        err << "orvi: " << error.what() << ": " << DescribeStatus(error.status) << "\n";
+        return 1;
+    } catch (const std::exception &error) {
+        err << "orvi: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

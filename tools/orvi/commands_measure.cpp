@@ -1,0 +1,205 @@
+// measure, ambient and flicker.
+#include <chrono>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include "tools/orvi/catalogue_view.h"
+#include "tools/orvi/colorimetry.h"
+#include "tools/orvi/commands.h"
+#include "tools/orvi/terminal.h"
+#include "tools/orvi/tool_error.h"
+
+namespace {
+
+struct MeasureOptions {
+    std::string mode = "auto";
+    double integrationTime = 0.0;
+    double targetTime = 0.0;
+    std::string calibration;
+    std::string displayFile;
+    std::string cmfFile;
+    unsigned count = 1;
+    double interval = 0.0;
+};
+
+const std::map<std::string, OrviMeasurementMode_t> kModes = {
+    {"auto", OrviMeasurementModeAutomatic},      {"adaptive", OrviMeasurementModeAdaptivePeriod},
+    {"frequency", OrviMeasurementModeFrequency}, {"fixed", OrviMeasurementModeFixedPeriod},
+    {"estimated", OrviMeasurementModeEstimatedPeriod}, {"aio", OrviMeasurementModeAIO}};
+
+void ApplyCalibration(void *handle, const MeasureOptions &measure)
+{
+    if (!measure.cmfFile.empty()) {
+        Check(OrviLoadCMFDataFile(handle, measure.cmfFile.c_str(), OrviCMFTargetEmissive),
+              "loading " + measure.cmfFile);
+    }
+    if (!measure.displayFile.empty()) {
+        Check(OrviSetCalibrationFromFile(handle, measure.displayFile.c_str()),
+              "loading " + measure.displayFile);
+    }
+    if (!measure.calibration.empty()) {
+        ChooseCalibration(handle, measure.calibration);
+    }
+}
+
+void ApplySettings(void *handle, const MeasureOptions &measure)
+{
+    if (measure.integrationTime > 0.0) {
+        Check(OrviSetIntegrationTime(handle, measure.integrationTime), "setting the integration time");
+    }
+    if (measure.targetTime > 0.0) {
+        Check(OrviSetTargetLCDTime(handle, measure.targetTime), "setting the target time");
+    }
+    Check(OrviSetMeasurementMode(handle, kModes.at(measure.mode)), "setting the measurement mode");
+}
+
+// Y, x, y, u', v', the tristimulus and sensor values, and the colour temperature of one reading.
+Record ChromaticityRecord(const double yxyz[4])
+{
+    const UniformChromaticity uv = UniformFromXy(yxyz[1], yxyz[2]);
+    const ColourTemperature cct = CorrelatedColourTemperature(yxyz[1], yxyz[2]);
+    return {{"Y", yxyz[0], "cd/m²"},      {"x", yxyz[1], ""},
+            {"y", yxyz[2], ""},           {"u_prime", uv.u, ""},
+            {"v_prime", 1.5 * uv.v, ""},  {"cct", cct.kelvin, "K"},
+            {"duv", cct.duv, ""}};
+}
+
+Record Reading(void *handle, unsigned index)
+{
+    double yxyz[4] = {};
+    Check(OrviMeasureYxy(handle, yxyz), "measuring");
+    double xyz[3] = {};
+    double rgb[3] = {};
+    Check(OrviGetLastMeasurement(handle, OrviResultXYZ, 0, xyz), "reading the result");
+    Check(OrviGetLastMeasurement(handle, OrviResultRGB, 0, rgb), "reading the result");
+    Record record = {{"reading", int64_t{index}, ""}};
+    for (Field &field : ChromaticityRecord(yxyz)) {
+        record.push_back(std::move(field));
+    }
+    record.insert(record.end(), {{"X", xyz[0], ""}, {"Z", xyz[2], ""}, {"R", rgb[0], "Hz"},
+                                 {"G", rgb[1], "Hz"}, {"B", rgb[2], "Hz"}});
+    return record;
+}
+
+void RunMeasure(Session &session, const MeasureOptions &measure)
+{
+    void *handle = session.OpenInstrument();
+    ApplyCalibration(handle, measure);
+    ApplySettings(handle, measure);
+    RecordWriter writer(session.Options().format, *session.Options().out);
+    const bool progress = measure.count > 1 && StandardErrorIsTerminal();
+    for (unsigned i = 1; i <= measure.count; ++i) {
+        if (progress) {
+            *session.Options().err << "\rreading " << i << " of " << measure.count << std::flush;
+        }
+        writer.Write(Reading(handle, i));
+        if (i < measure.count && measure.interval > 0.0) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(measure.interval));
+        }
+    }
+    if (progress) {
+        *session.Options().err << "\r" << std::string(32, ' ') << "\r" << std::flush;
+    }
+}
+
+void RunAmbient(Session &session)
+{
+    void *handle = session.OpenInstrument();
+    double yxyz[4] = {};
+    Check(OrviMeasureAmbient(handle, yxyz), "measuring ambient light");
+    uint8_t diffuser = 0;
+    Check(OrviReadDiffuserPosition(handle, &diffuser), "reading the diffuser position");
+    Record record = ChromaticityRecord(yxyz);
+    record.push_back({"diffuser", int64_t{diffuser}, ""});
+    RecordWriter(session.Options().format, *session.Options().out).Write(record);
+}
+
+// The raw 256-sample capture at 1000 samples per second, read with the capture command.
+std::string CaptureSamples(void *handle)
+{
+    constexpr uint8_t kPositions[5] = {64, 15, 30, 45, 60};
+    std::string samples;
+    for (int exchange = 0; exchange < 5; ++exchange) {
+        uint8_t request[65] = {0x92, static_cast<uint8_t>(exchange == 0 ? 10 : 0),
+                               kPositions[exchange]};
+        uint8_t reply[65] = {};
+        Check(OrviFuncDoCommand(handle, request, 64, reply, 65), "capturing the light");
+        const int count = exchange == 4 ? 16 : 60;
+        for (int i = 0; i < count; ++i) {
+            samples += (samples.empty() ? "" : " ") + std::to_string(reply[3 + i]);
+        }
+    }
+    return samples;
+}
+
+void RunFlicker(Session &session, bool withSamples)
+{
+    void *handle = session.OpenInstrument();
+    uint16_t frequency = 0;
+    Check(OrviMeasureBacklightFrequency(handle, &frequency), "measuring the backlight frequency");
+    Record record = {{"frequency", int64_t{frequency}, "Hz"}};
+    if (withSamples) {
+        record.push_back({"samples", CaptureSamples(handle), ""});
+    }
+    RecordWriter(session.Options().format, *session.Options().out).Write(record);
+}
+
+void AddMeasure(CLI::App &app, GlobalOptions &options)
+{
+    auto measure = std::make_shared<MeasureOptions>();
+    CLI::App *command = app.add_subcommand(
+        "measure", "Measure the display in front of the instrument: Y (cd/m²), x, y, u', v', X, "
+                   "Z, the sensor values R, G, B (Hz) and the correlated colour temperature with "
+                   "its distance Duv from the Planckian locus.");
+    command->add_option("--mode", measure->mode,
+                        "auto (frequency, low light by period), adaptive (period), frequency, "
+                        "fixed (period, last edge counts), estimated, aio (firmware 538+)")
+        ->check(CLI::IsMember({"auto", "adaptive", "frequency", "fixed", "estimated", "aio"}))
+        ->capture_default_str();
+    command->add_option("--integration", measure->integrationTime,
+                        "Integration time of frequency measurements, s (default 0.2)")
+        ->check(CLI::PositiveNumber);
+    command->add_option("--target", measure->targetTime,
+                        "Time a period measurement should last, s (default 0.2)")
+        ->check(CLI::PositiveNumber);
+    command->add_option("--calibration", measure->calibration,
+                        "Calibration to use: its index or label in 'orvi calibrations'");
+    command->add_option("--display-file", measure->displayFile,
+                        "Calibrate for the display type in this display-data (EDR) file");
+    command->add_option("--cmf-file", measure->cmfFile,
+                        "Colour-matching functions from this <CMFDATA> file");
+    command->add_option("--count", measure->count, "Number of readings")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    command->add_option("--interval", measure->interval, "Pause between readings, s")
+        ->check(CLI::NonNegativeNumber);
+    command->callback([&options, measure] {
+        Session session(options);
+        RunMeasure(session, *measure);
+    });
+}
+
+} // namespace
+
+void AddMeasureCommands(CLI::App &app, GlobalOptions &options)
+{
+    AddMeasure(app, options);
+    app.add_subcommand("ambient", "Measure the light falling on the instrument (turn it towards "
+                                  "the room, diffuser in place): Y, x, y, u', v', colour "
+                                  "temperature, and the diffuser position.")
+        ->callback([&options] {
+            Session session(options);
+            RunAmbient(session);
+        });
+    auto samples = std::make_shared<bool>(false);
+    CLI::App *flicker = app.add_subcommand(
+        "flicker", "Measure the display's backlight flicker frequency in whole hertz (0: steady "
+                   "light, 1: darkness).");
+    flicker->add_flag("--samples", *samples, "Also show a raw 256-sample capture at 1 kHz");
+    flicker->callback([&options, samples] {
+        Session session(options);
+        RunFlicker(session, *samples);
+    });
+}

@@ -1,0 +1,134 @@
+// memory dump, restore and reset.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "tools/orvi/commands.h"
+#include "tools/orvi/tool_error.h"
+
+namespace {
+
+struct MemoryOptions {
+    std::string memory = "external";
+    std::string file;
+    bool force = false;
+    bool yes = false;
+};
+
+bool IsInternal(const MemoryOptions &memory)
+{
+    return memory.memory == "internal";
+}
+
+size_t MemorySize(const MemoryOptions &memory)
+{
+    return IsInternal(memory) ? 256 : 8192;
+}
+
+void RequireYes(const MemoryOptions &memory, const std::string &action)
+{
+    if (!memory.yes) {
+        throw UsageError(action + " changes the instrument's " + memory.memory +
+                         " memory; add --yes to do it");
+    }
+}
+
+void RunDump(Session &session, const MemoryOptions &memory)
+{
+    if (!memory.force && std::filesystem::exists(memory.file)) {
+        throw UsageError(memory.file + " exists; add --force to overwrite it");
+    }
+    void *handle = session.OpenInstrument();
+    std::vector<uint8_t> image(MemorySize(memory));
+    Check(IsInternal(memory) ? OrviFuncReadInternalEEPROM(handle, image.data())
+                             : OrviFuncReadExternalEEPROM(handle, image.data()),
+          "reading the " + memory.memory + " memory");
+    std::ofstream out(memory.file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(image.data()), static_cast<std::streamsize>(image.size()));
+    if (!out) {
+        throw UsageError("cannot write " + memory.file);
+    }
+    *session.Options().out << "wrote " << image.size() << " bytes of " << memory.memory << " memory to "
+              << memory.file << "\n";
+}
+
+void RunRestore(Session &session, const MemoryOptions &memory)
+{
+    RequireYes(memory, "restore");
+    std::ifstream in(memory.file, std::ios::binary);
+    std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.eof() && !in) {
+        throw UsageError("cannot read " + memory.file);
+    }
+    if (image.size() != MemorySize(memory)) {
+        throw UsageError(memory.file + " holds " + std::to_string(image.size()) + " bytes; the " +
+                         memory.memory + " memory holds " + std::to_string(MemorySize(memory)));
+    }
+    void *handle = session.OpenInstrument();
+    Check(IsInternal(memory) ? OrviFuncWriteInternalEEPROM(handle, image.data())
+                             : OrviFuncWriteExternalEEPROM(handle, image.data()),
+          "writing the " + memory.memory + " memory");
+    *session.Options().out << "restored " << image.size() << " bytes of " << memory.memory << " memory from "
+              << memory.file << "\n";
+}
+
+void RunReset(Session &session, const MemoryOptions &memory)
+{
+    RequireYes(memory, "reset");
+    void *handle = session.OpenInstrument();
+    Check(IsInternal(memory) ? OrviFuncResetInternalEEPROM(handle) : OrviFuncResetExternalEEPROM(handle),
+          "erasing the " + memory.memory + " memory");
+    *session.Options().out << "erased the " << memory.memory << " memory\n";
+}
+
+CLI::Option *AddMemoryChoice(CLI::App *command, MemoryOptions &memory)
+{
+    return command
+        ->add_option("--memory", memory.memory,
+                     "internal (256 bytes: device number, dark counts, serial number) or external "
+                     "(8192 bytes: calibration record and stored matrices)")
+        ->check(CLI::IsMember({"internal", "external"}))
+        ->capture_default_str();
+}
+
+} // namespace
+
+void AddMemoryCommands(CLI::App &app, GlobalOptions &options)
+{
+    CLI::App *group = app.add_subcommand(
+        "memory", "Back up, restore or erase one of the instrument's memories.");
+    group->require_subcommand(1);
+
+    auto dump = std::make_shared<MemoryOptions>();
+    CLI::App *dumpCommand = group->add_subcommand("dump", "Copy a memory into a binary file.");
+    AddMemoryChoice(dumpCommand, *dump);
+    dumpCommand->add_option("file", dump->file, "The file to write")->required();
+    dumpCommand->add_flag("--force", dump->force, "Overwrite the file if it exists");
+    dumpCommand->callback([&options, dump] {
+        Session session(options);
+        RunDump(session, *dump);
+    });
+
+    auto restore = std::make_shared<MemoryOptions>();
+    CLI::App *restoreCommand = group->add_subcommand(
+        "restore", "Write a binary file made by 'orvi memory dump' back into a memory.");
+    AddMemoryChoice(restoreCommand, *restore);
+    restoreCommand->add_option("file", restore->file, "The file to read")->required()->check(CLI::ExistingFile);
+    restoreCommand->add_flag("--yes", restore->yes, "Confirm that the memory is to be overwritten");
+    restoreCommand->callback([&options, restore] {
+        Session session(options);
+        RunRestore(session, *restore);
+    });
+
+    auto reset = std::make_shared<MemoryOptions>();
+    CLI::App *resetCommand = group->add_subcommand(
+        "reset", "Erase a memory to 0xFF (the internal reset keeps the device number) and verify it.");
+    AddMemoryChoice(resetCommand, *reset);
+    resetCommand->add_flag("--yes", reset->yes, "Confirm that the memory is to be erased");
+    resetCommand->callback([&options, reset] {
+        Session session(options);
+        RunReset(session, *reset);
+    });
+}

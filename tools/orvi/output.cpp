@@ -1,0 +1,138 @@
+#include "tools/orvi/output.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+std::string HumanNumber(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+std::string JsonString(const std::string &text)
+{
+    std::string quoted = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            quoted += escaped;
+        } else {
+            quoted += static_cast<char>(c);
+        }
+    }
+    return quoted + "\"";
+}
+
+std::string CsvCell(const std::string &text)
+{
+    if (text.find_first_of(",\"\n\r") == std::string::npos) {
+        return text;
+    }
+    std::string quoted = "\"";
+    for (char c : text) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + "\"";
+}
+
+struct ValueText {
+    bool human;
+    std::string operator()(double v) const { return human ? HumanNumber(v) : ExactNumber(v); }
+    std::string operator()(int64_t v) const { return std::to_string(v); }
+    std::string operator()(const std::string &v) const { return v; }
+};
+
+std::string JsonValue(const Field &field)
+{
+    if (const double *number = std::get_if<double>(&field.value)) {
+        // JSON has no NaN or infinity: they become null.
+        return std::isfinite(*number) ? ExactNumber(*number) : "null";
+    }
+    if (const int64_t *integer = std::get_if<int64_t>(&field.value)) {
+        return std::to_string(*integer);
+    }
+    return JsonString(std::get<std::string>(field.value));
+}
+
+} // namespace
+
+std::string ExactNumber(double value)
+{
+    if (std::isnan(value)) {
+        return "nan";
+    }
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+void RecordWriter::Write(const Record &record)
+{
+    switch (format) {
+    case OutputFormat::Text:
+        WriteText(record);
+        break;
+    case OutputFormat::Csv:
+        WriteCsv(record);
+        break;
+    case OutputFormat::Json:
+        WriteJson(record);
+        break;
+    }
+    out.flush();
+}
+
+void RecordWriter::WriteText(const Record &record)
+{
+    size_t width = 0;
+    for (const Field &field : record) {
+        width = field.name.size() > width ? field.name.size() : width;
+    }
+    if (textRecordWritten) {
+        out << '\n';
+    }
+    for (const Field &field : record) {
+        out << field.name << ':' << std::string(width - field.name.size() + 1, ' ')
+            << std::visit(ValueText{true}, field.value);
+        if (!field.unit.empty()) {
+            out << ' ' << field.unit;
+        }
+        out << '\n';
+    }
+    textRecordWritten = true;
+}
+
+void RecordWriter::WriteCsv(const Record &record)
+{
+    if (!headerWritten) {
+        for (size_t i = 0; i < record.size(); ++i) {
+            out << (i ? "," : "") << CsvCell(record[i].name);
+        }
+        out << '\n';
+        headerWritten = true;
+    }
+    for (size_t i = 0; i < record.size(); ++i) {
+        out << (i ? "," : "") << CsvCell(std::visit(ValueText{false}, record[i].value));
+    }
+    out << '\n';
+}
+
+void RecordWriter::WriteJson(const Record &record)
+{
+    out << '{';
+    for (size_t i = 0; i < record.size(); ++i) {
+        out << (i ? "," : "") << JsonString(record[i].name) << ':' << JsonValue(record[i]);
+    }
+    out << "}\n";
+}

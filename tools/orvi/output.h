@@ -1,0 +1,37 @@
+// Results as records of named fields, written as text, CSV (header row first) or JSON Lines.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <variant>
+#include <vector>
+
+enum class OutputFormat { Text, Csv, Json };
+
+struct Field {
+    std::string name;
+    std::variant<double, int64_t, std::string> value;
+    std::string unit; // shown in text output only
+};
+
+using Record = std::vector<Field>;
+
+class RecordWriter {
+public:
+    RecordWriter(OutputFormat format, std::ostream &out) : format(format), out(out) {}
+    void Write(const Record &record);
+
+private:
+    void WriteText(const Record &record);
+    void WriteCsv(const Record &record);
+    void WriteJson(const Record &record);
+
+    OutputFormat format;
+    std::ostream &out;
+    bool headerWritten = false;
+    bool textRecordWritten = false;
+};
+
+// Shortest text that reads back as the same double ("nan" and "inf" spelled out).
+std::string ExactNumber(double value);

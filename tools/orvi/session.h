@@ -1,0 +1,50 @@
+// One run of the tool: the instruments found (real, or the virtual one with --simulate), released
+// again when the run ends.
+#pragma once
+
+#include <cstdint>
+#include <iostream>
+#include <string>
+
+#include "orvi.h"
+#include "orvi_virtual.h"
+#include "tools/orvi/output.h"
+
+struct GlobalOptions {
+    uint32_t device = 0;
+    OutputFormat format = OutputFormat::Text;
+    bool simulate = false;
+    std::string light = "display:white:100";
+    double flickerHz = 0.0;
+    std::ostream *out = &std::cout; // results
+    std::ostream *err = &std::cerr; // progress and messages
+};
+
+class Session {
+public:
+    explicit Session(const GlobalOptions &options);
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    // Registers the instruments (once); false when none is found.
+    bool FindInstruments();
+    uint32_t Count() const;
+    // The handle of instrument index (the --device one by default); throws when it does not exist.
+    void *Instrument(uint32_t index);
+    void *Instrument() { return Instrument(options.device); }
+    // The chosen instrument, fully opened (unlocked, calibration loaded).
+    void *OpenInstrument();
+    // The virtual instrument behind --simulate, or null.
+    OrviVirtualInstrument_t *Virtual() const;
+    const GlobalOptions &Options() const { return options; }
+
+private:
+    GlobalOptions options;
+    OrviVirtualBus_t *bus = nullptr;
+    bool initialized = false;
+    bool found = false;
+};
+
+// "no instrument found" with what to check, for list and for any command that needs one.
+std::string NoInstrumentAdvice();

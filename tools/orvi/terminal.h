@@ -1,0 +1,4 @@
+// Whether standard error is a terminal (for progress lines).
+#pragma once
+
+bool StandardErrorIsTerminal();
