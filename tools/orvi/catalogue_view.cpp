@@ -48,14 +48,16 @@ Catalogue ReadCatalogue(void *handle)
 void WriteCatalogue(void *handle, RecordWriter &writer)
 {
     const Catalogue catalogue = ReadCatalogue(handle);
+    std::vector<Record> rows;
     for (uint32_t i = 0; i < catalogue.count; ++i) {
         const CalibrationEntry &entry = *catalogue.entries[i];
-        writer.Write({{"calibration", int64_t{i}, ""},
-                      {"kind", std::string(KindName(entry.type, entry.index)), ""},
-                      {"label", FieldText(entry.label, sizeof entry.label), ""},
-                      {"name", FieldText(entry.name, sizeof entry.name), ""},
-                      {"current", int64_t{catalogue.entries[i] == catalogue.current}, ""}});
+        rows.push_back({{"calibration", int64_t{i}, ""},
+                        {"current", int64_t{catalogue.entries[i] == catalogue.current}, ""},
+                        {"kind", std::string(KindName(entry.type, entry.index)), ""},
+                        {"label", FieldText(entry.label, sizeof entry.label), ""},
+                        {"name", FieldText(entry.name, sizeof entry.name), ""}});
     }
+    writer.WriteTable(rows);
 }
 
 void ChooseCalibration(void *handle, const std::string &choice)

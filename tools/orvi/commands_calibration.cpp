@@ -1,6 +1,7 @@
 // calibrations and fit.
 #include <iostream>
 #include <memory>
+#include <vector>
 
 #include "tools/orvi/catalogue_view.h"
 #include "tools/orvi/commands.h"
@@ -27,14 +28,15 @@ void RunFit(Session &session, const std::string &path)
                                              table.measuredRGB.data(), table.weights.data(),
                                              static_cast<uint16_t>(table.Rows()), matrix),
           "fitting the calibration matrix");
-    RecordWriter writer(session.Options().format, *session.Options().out);
-    const char *rows[3] = {"X", "Y", "Z"};
+    const char *names[3] = {"X", "Y", "Z"};
+    std::vector<Record> rows;
     for (int r = 0; r < 3; ++r) {
-        writer.Write({{"row", std::string(rows[r]), ""},
-                      {"R", matrix[3 * r], ""},
-                      {"G", matrix[3 * r + 1], ""},
-                      {"B", matrix[3 * r + 2], ""}});
+        rows.push_back({{"row", std::string(names[r]), ""},
+                        {"R", matrix[3 * r], ""},
+                        {"G", matrix[3 * r + 1], ""},
+                        {"B", matrix[3 * r + 2], ""}});
     }
+    RecordWriter(session.Options().format, *session.Options().out).WriteTable(rows);
 }
 
 } // namespace

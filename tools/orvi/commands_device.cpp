@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <vector>
 
 #include "tools/orvi/catalogue_view.h"
 #include "tools/orvi/commands.h"
@@ -51,17 +52,18 @@ void RunList(Session &session)
         *session.Options().out << NoInstrumentAdvice() << "\n";
         throw ToolError("no instrument found", OrviErrNoDeviceFound);
     }
-    RecordWriter writer(session.Options().format, *session.Options().out);
+    std::vector<Record> rows;
     for (uint32_t i = 0; i < session.Count(); ++i) {
         void *handle = session.Instrument(i);
         Check(OrviDeviceQuickOpen(handle), "identifying instrument " + std::to_string(i));
-        writer.Write({{"device", int64_t{i}, ""},
-                      {"path", DevicePath(handle), ""},
-                      {"serial", SerialNumber(handle), ""},
-                      {"firmware", FirmwareVersion(handle), ""},
-                      {"hardware", HardwareRevision(handle), ""}});
+        rows.push_back({{"device", int64_t{i}, ""},
+                        {"serial", SerialNumber(handle), ""},
+                        {"firmware", FirmwareVersion(handle), ""},
+                        {"hardware", HardwareRevision(handle), ""},
+                        {"path", DevicePath(handle), ""}});
         OrviDeviceClose(handle);
     }
+    RecordWriter(session.Options().format, *session.Options().out).WriteTable(rows);
 }
 
 std::string Capabilities(uint8_t flags)
@@ -154,17 +156,18 @@ void RunSelfTest(Session &session)
         throw ToolError(std::string("self-test: ") + reasons[found > 0 && found < 5 ? found : 0],
                         found == 1 ? OrviErrNoDeviceFound : OrviErrFailure);
     }
-    RecordWriter writer(session.Options().format, *session.Options().out);
+    std::vector<Record> rows;
     bool allPassed = true;
     for (const SelfTest &test : kTests) {
         const int32_t result = test.run();
         const bool passed = test.passed(result);
         allPassed = allPassed && passed;
-        writer.Write({{"test", std::string(test.name), ""},
-                      {"result", int64_t{result}, ""},
-                      {"verdict", std::string(passed ? "pass" : "FAIL"), ""}});
+        rows.push_back({{"test", std::string(test.name), ""},
+                        {"result", int64_t{result}, ""},
+                        {"verdict", std::string(passed ? "pass" : "FAIL"), ""}});
     }
     const int32_t closed = OrviFCTClose();
+    RecordWriter(session.Options().format, *session.Options().out).WriteTable(rows);
     if (closed != 0 || !allPassed) {
         throw ToolError(closed != 0 ? "self-test: closing the instrument failed"
                                     : "self-test: the instrument failed",

@@ -93,6 +93,52 @@ void RecordWriter::Write(const Record &record)
     out.flush();
 }
 
+void RecordWriter::WriteTable(const std::vector<Record> &records)
+{
+    if (format != OutputFormat::Text) {
+        for (const Record &record : records) {
+            Write(record);
+        }
+        return;
+    }
+    WriteTextTable(records);
+    out.flush();
+}
+
+void RecordWriter::WriteTextTable(const std::vector<Record> &records)
+{
+    if (records.empty()) {
+        return;
+    }
+    std::vector<std::vector<std::string>> cells(records.size() + 1);
+    for (const Field &field : records[0]) {
+        cells[0].push_back(field.name);
+    }
+    for (size_t r = 0; r < records.size(); ++r) {
+        for (const Field &field : records[r]) {
+            std::string text = std::visit(ValueText{true}, field.value);
+            cells[r + 1].push_back(field.unit.empty() ? text : text + " " + field.unit);
+        }
+    }
+    std::vector<size_t> widths(cells[0].size(), 0);
+    for (const auto &row : cells) {
+        for (size_t c = 0; c < row.size() && c < widths.size(); ++c) {
+            widths[c] = row[c].size() > widths[c] ? row[c].size() : widths[c];
+        }
+    }
+    if (textRecordWritten) {
+        out << '\n';
+    }
+    for (const auto &row : cells) {
+        for (size_t c = 0; c < row.size() && c < widths.size(); ++c) {
+            const bool last = c + 1 == row.size();
+            out << row[c] << (last ? "" : std::string(widths[c] - row[c].size() + 2, ' '));
+        }
+        out << '\n';
+    }
+    textRecordWritten = true;
+}
+
 void RecordWriter::WriteText(const Record &record)
 {
     size_t width = 0;

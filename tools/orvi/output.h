@@ -21,11 +21,14 @@ class RecordWriter {
 public:
     RecordWriter(OutputFormat format, std::ostream &out) : format(format), out(out) {}
     void Write(const Record &record);
+    // Records of the same fields: an aligned table in text, one record each otherwise.
+    void WriteTable(const std::vector<Record> &records);
 
 private:
     void WriteText(const Record &record);
     void WriteCsv(const Record &record);
     void WriteJson(const Record &record);
+    void WriteTextTable(const std::vector<Record> &records);
 
     OutputFormat format;
     std::ostream &out;
