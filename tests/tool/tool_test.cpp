@@ -40,11 +40,12 @@ std::vector<double> LibraryReading()
 }
 
 class ToolTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         folder = std::filesystem::temp_directory_path() /
-                 ("orvi_tool_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("orvi_tool_test_" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(folder);
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
@@ -102,8 +103,8 @@ TEST_F(ToolTest, RepeatedReadingsAsCsvRows)
 
 TEST_F(ToolTest, ChosenIdentityCalibrationGivesYEqualToG)
 {
-    const auto run = RunTool({"--simulate", "--format", "json", "measure", "--calibration",
-                              "__IDENTITY__"});
+    const auto run =
+        RunTool({"--simulate", "--format", "json", "measure", "--calibration", "__IDENTITY__"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto reading = ParseJsonLines(run.out).at(0);
     EXPECT_DOUBLE_EQ(std::stod(reading.at("Y")), std::stod(reading.at("G")));
@@ -121,9 +122,9 @@ TEST_F(ToolTest, FitRecoversTheMatrixBehindTheSamples)
 {
     // Samples made with X = 2R, Y = 3G, Z = 4B.
     std::ofstream(Path("fit.csv")) << "Y,x,y,R,G,B\n"
-                                    << "30,0.2,0.6,5,10,2.5\n"
-                                    << "30,0.3,0.3,15,10,10\n"
-                                    << "30,0.4,0.3,20,10,7.5\n";
+                                   << "30,0.2,0.6,5,10,2.5\n"
+                                   << "30,0.3,0.3,15,10,10\n"
+                                   << "30,0.4,0.3,20,10,7.5\n";
     const auto run = RunTool({"--simulate", "--format", "json", "fit", Path("fit.csv")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto rows = ParseJsonLines(run.out);
@@ -139,13 +140,14 @@ TEST_F(ToolTest, FitRecoversTheMatrixBehindTheSamples)
 
 TEST_F(ToolTest, MemoryDumpRestoreRoundTrip)
 {
-    const auto dump = RunTool({"--simulate", "memory", "dump", "--memory", "external", Path("ext.bin")});
+    const auto dump =
+        RunTool({"--simulate", "memory", "dump", "--memory", "external", Path("ext.bin")});
     ASSERT_EQ(dump.exitCode, 0) << dump.err;
     EXPECT_EQ(std::filesystem::file_size(Path("ext.bin")), 8192u);
     EXPECT_EQ(RunTool({"--simulate", "memory", "dump", Path("ext.bin")}).exitCode, 2)
         << "dump must not overwrite without --force";
-    const auto restore =
-        RunTool({"--simulate", "memory", "restore", "--memory", "external", Path("ext.bin"), "--yes"});
+    const auto restore = RunTool(
+        {"--simulate", "memory", "restore", "--memory", "external", Path("ext.bin"), "--yes"});
     EXPECT_EQ(restore.exitCode, 0) << restore.err;
     const auto again = RunTool(
         {"--simulate", "memory", "dump", "--memory", "external", "--force", Path("ext.bin")});

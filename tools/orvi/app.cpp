@@ -29,9 +29,10 @@ void AddGlobalOptions(CLI::App &app, GlobalOptions &options)
         ->transform(CLI::CheckedTransformer(kFormats, CLI::ignore_case));
     app.add_flag("--simulate", options.simulate,
                  "Use the virtual instrument instead of attached hardware");
-    app.add_option("--light", options.light,
-                   "What the virtual instrument sees: blackbody:K:cd, d65:cd, "
-                   "display:white|red|green|blue|black:cd, spectrum:FILE (lines 'nm value') or dark")
+    app.add_option(
+           "--light", options.light,
+           "What the virtual instrument sees: blackbody:K:cd, d65:cd, "
+           "display:white|red|green|blue|black:cd, spectrum:FILE (lines 'nm value') or dark")
         ->capture_default_str();
     app.add_option("--flicker", options.flickerHz,
                    "Backlight flicker of the virtual instrument's light, Hz (square wave)")

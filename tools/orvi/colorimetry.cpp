@@ -8,9 +8,9 @@
 namespace {
 
 constexpr double kSecondRadiationConstant = 1.4388e-2; // m K
-constexpr double kMinMired = 10.0;                      // 100000 K
-constexpr double kMaxMired = 1000.0;                    // 1000 K
-constexpr double kCoarseStep = 5.0;                     // mired
+constexpr double kMinMired = 10.0;                     // 100000 K
+constexpr double kMaxMired = 1000.0;                   // 1000 K
+constexpr double kCoarseStep = 5.0;                    // mired
 constexpr double kGoldenRatio = 0.6180339887498949;
 
 double DistanceSquared(UniformChromaticity a, UniformChromaticity b)
@@ -82,8 +82,8 @@ UniformChromaticity PlanckianLocus(double kelvin)
     double sum[3] = {0.0, 0.0, 0.0};
     for (int k = 0; k < kSpectralSamples; ++k) {
         const double metres = (kFirstWavelength + k) * 1e-9;
-        const double radiance =
-            1.0 / (std::pow(metres, 5.0) * std::expm1(kSecondRadiationConstant / (metres * kelvin)));
+        const double radiance = 1.0 / (std::pow(metres, 5.0) *
+                                       std::expm1(kSecondRadiationConstant / (metres * kelvin)));
         for (int row = 0; row < 3; ++row) {
             sum[row] += DefaultCMF[row * kSpectralSamples + k] * radiance;
         }

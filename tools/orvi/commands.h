@@ -5,6 +5,15 @@
 
 #include "tools/orvi/session.h"
 
+// Runs `run` on a fresh session when the command is chosen.
+template <class Run> void OnRun(CLI::App *command, GlobalOptions &options, Run run)
+{
+    command->callback([&options, run] {
+        Session session(options);
+        run(session);
+    });
+}
+
 void AddDeviceCommands(CLI::App &app, GlobalOptions &options);      // list, info, led, selftest
 void AddMeasureCommands(CLI::App &app, GlobalOptions &options);     // measure, ambient, flicker
 void AddCalibrationCommands(CLI::App &app, GlobalOptions &options); // calibrations, fit

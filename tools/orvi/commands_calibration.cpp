@@ -48,10 +48,7 @@ void AddCalibrationCommands(CLI::App &app, GlobalOptions &options)
         "calibrations", "List the instrument's calibration catalogue (identity, stored matrices, "
                         "generic, display types, user data), or choose one with --choose.");
     calibrations->add_option("--choose", *choice, "Make this calibration current: index or label");
-    calibrations->callback([&options, choice] {
-        Session session(options);
-        RunCalibrations(session, *choice);
-    });
+    OnRun(calibrations, options, [choice](Session &session) { RunCalibrations(session, *choice); });
 
     auto path = std::make_shared<std::string>();
     CLI::App *fit = app.add_subcommand(
@@ -59,8 +56,5 @@ void AddCalibrationCommands(CLI::App &app, GlobalOptions &options)
                "reference Y, x, y, measured R, G, B, and optionally a weight (3 to 32 rows; a "
                "header row is allowed). Prints the matrix rows X, Y, Z.");
     fit->add_option("file", *path, "The CSV file")->required()->check(CLI::ExistingFile);
-    fit->callback([&options, path] {
-        Session session(options);
-        RunFit(session, *path);
-    });
+    OnRun(fit, options, [path](Session &session) { RunFit(session, *path); });
 }

@@ -152,7 +152,8 @@ void RunSelfTest(Session &session)
     const int32_t found = OrviFCTInitialize();
     if (found != 0) {
         const char *reasons[] = {"", "no instrument found", "more than one instrument attached",
-                                 "the instrument could not be taken", "the instrument did not open"};
+                                 "the instrument could not be taken",
+                                 "the instrument did not open"};
         throw ToolError(std::string("self-test: ") + reasons[found > 0 && found < 5 ? found : 0],
                         found == 1 ? OrviErrNoDeviceFound : OrviErrFailure);
     }
@@ -179,20 +180,16 @@ void RunSelfTest(Session &session)
 
 void AddDeviceCommands(CLI::App &app, GlobalOptions &options)
 {
-    app.add_subcommand("list", "List the instruments found: index, device path, serial number, "
-                               "firmware version and hardware revision.")
-        ->callback([&options] {
-            Session session(options);
-            RunList(session);
-        });
+    OnRun(app.add_subcommand("list",
+                             "List the instruments found: index, device path, serial number, "
+                             "firmware version and hardware revision."),
+          options, [](Session &session) { RunList(session); });
 
-    app.add_subcommand("info", "Show one instrument's identity, protocol level, lock state, "
-                               "capabilities, device number, first-use time and its calibration "
-                               "catalogue (the current calibration marked).")
-        ->callback([&options] {
-            Session session(options);
-            RunInfo(session);
-        });
+    OnRun(app.add_subcommand("info",
+                             "Show one instrument's identity, protocol level, lock state, "
+                             "capabilities, device number, first-use time and its calibration "
+                             "catalogue (the current calibration marked)."),
+          options, [](Session &session) { RunInfo(session); });
 
     auto led = std::make_shared<LedOptions>();
     CLI::App *ledCommand = app.add_subcommand(
@@ -200,23 +197,21 @@ void AddDeviceCommands(CLI::App &app, GlobalOptions &options)
     ledCommand->add_option("--mode", led->mode, "single, blink or slow (long second time)")
         ->check(CLI::IsMember({"single", "blink", "slow"}))
         ->capture_default_str();
-    ledCommand->add_option("--time1", led->time1, "First time, s (units of 0.0437 s, at most 11.1 s)")
+    ledCommand
+        ->add_option("--time1", led->time1, "First time, s (units of 0.0437 s, at most 11.1 s)")
         ->capture_default_str();
-    ledCommand->add_option("--time2", led->time2, "Second time, s (blink: as time1; slow: units of 0.699 s)")
+    ledCommand
+        ->add_option("--time2", led->time2,
+                     "Second time, s (blink: as time1; slow: units of 0.699 s)")
         ->capture_default_str();
     ledCommand->add_option("--count", led->count, "Repetitions, 0 to 255")
         ->check(CLI::Range(0, 255))
         ->capture_default_str();
-    ledCommand->callback([&options, led] {
-        Session session(options);
-        RunLed(session, *led);
-    });
+    OnRun(ledCommand, options, [led](Session &session) { RunLed(session, *led); });
 
-    app.add_subcommand("selftest", "Run the factory test sequence on the one attached instrument "
-                                   "(memory, colour sensors, analog sensor, diffuser, LED) and show "
-                                   "a pass/fail table. Exactly one instrument must be attached.")
-        ->callback([&options] {
-            Session session(options);
-            RunSelfTest(session);
-        });
+    OnRun(app.add_subcommand("selftest",
+                             "Run the factory test sequence on the one attached instrument "
+                             "(memory, colour sensors, analog sensor, diffuser, LED) and show "
+                             "a pass/fail table. Exactly one instrument must be attached."),
+          options, [](Session &session) { RunSelfTest(session); });
 }

@@ -25,9 +25,12 @@ struct MeasureOptions {
 };
 
 const std::map<std::string, OrviMeasurementMode_t> kModes = {
-    {"auto", OrviMeasurementModeAutomatic},      {"adaptive", OrviMeasurementModeAdaptivePeriod},
-    {"frequency", OrviMeasurementModeFrequency}, {"fixed", OrviMeasurementModeFixedPeriod},
-    {"estimated", OrviMeasurementModeEstimatedPeriod}, {"aio", OrviMeasurementModeAIO}};
+    {"auto", OrviMeasurementModeAutomatic},
+    {"adaptive", OrviMeasurementModeAdaptivePeriod},
+    {"frequency", OrviMeasurementModeFrequency},
+    {"fixed", OrviMeasurementModeFixedPeriod},
+    {"estimated", OrviMeasurementModeEstimatedPeriod},
+    {"aio", OrviMeasurementModeAIO}};
 
 void ApplyCalibration(void *handle, const MeasureOptions &measure)
 {
@@ -47,7 +50,8 @@ void ApplyCalibration(void *handle, const MeasureOptions &measure)
 void ApplySettings(void *handle, const MeasureOptions &measure)
 {
     if (measure.integrationTime > 0.0) {
-        Check(OrviSetIntegrationTime(handle, measure.integrationTime), "setting the integration time");
+        Check(OrviSetIntegrationTime(handle, measure.integrationTime),
+              "setting the integration time");
     }
     if (measure.targetTime > 0.0) {
         Check(OrviSetTargetLCDTime(handle, measure.targetTime), "setting the target time");
@@ -60,9 +64,8 @@ Record ChromaticityRecord(const double yxyz[4])
 {
     const UniformChromaticity uv = UniformFromXy(yxyz[1], yxyz[2]);
     const ColourTemperature cct = CorrelatedColourTemperature(yxyz[1], yxyz[2]);
-    return {{"Y", yxyz[0], "cd/m²"},      {"x", yxyz[1], ""},
-            {"y", yxyz[2], ""},           {"u_prime", uv.u, ""},
-            {"v_prime", 1.5 * uv.v, ""},  {"cct", cct.kelvin, "K"},
+    return {{"Y", yxyz[0], "cd/m²"}, {"x", yxyz[1], ""},          {"y", yxyz[2], ""},
+            {"u_prime", uv.u, ""},   {"v_prime", 1.5 * uv.v, ""}, {"cct", cct.kelvin, "K"},
             {"duv", cct.duv, ""}};
 }
 
@@ -78,8 +81,11 @@ Record Reading(void *handle, unsigned index)
     for (Field &field : ChromaticityRecord(yxyz)) {
         record.push_back(std::move(field));
     }
-    record.insert(record.end(), {{"X", xyz[0], ""}, {"Z", xyz[2], ""}, {"R", rgb[0], "Hz"},
-                                 {"G", rgb[1], "Hz"}, {"B", rgb[2], "Hz"}});
+    record.insert(record.end(), {{"X", xyz[0], ""},
+                                 {"Z", xyz[2], ""},
+                                 {"R", rgb[0], "Hz"},
+                                 {"G", rgb[1], "Hz"},
+                                 {"B", rgb[2], "Hz"}});
     return record;
 }
 
@@ -153,16 +159,19 @@ void AddMeasure(CLI::App &app, GlobalOptions &options)
         "measure", "Measure the display in front of the instrument: Y (cd/m²), x, y, u', v', X, "
                    "Z, the sensor values R, G, B (Hz) and the correlated colour temperature with "
                    "its distance Duv from the Planckian locus.");
-    command->add_option("--mode", measure->mode,
-                        "auto (frequency, low light by period), adaptive (period), frequency, "
-                        "fixed (period, last edge counts), estimated, aio (firmware 538+)")
+    command
+        ->add_option("--mode", measure->mode,
+                     "auto (frequency, low light by period), adaptive (period), frequency, "
+                     "fixed (period, last edge counts), estimated, aio (firmware 538+)")
         ->check(CLI::IsMember({"auto", "adaptive", "frequency", "fixed", "estimated", "aio"}))
         ->capture_default_str();
-    command->add_option("--integration", measure->integrationTime,
-                        "Integration time of frequency measurements, s (default 0.2)")
+    command
+        ->add_option("--integration", measure->integrationTime,
+                     "Integration time of frequency measurements, s (default 0.2)")
         ->check(CLI::PositiveNumber);
-    command->add_option("--target", measure->targetTime,
-                        "Time a period measurement should last, s (default 0.2)")
+    command
+        ->add_option("--target", measure->targetTime,
+                     "Time a period measurement should last, s (default 0.2)")
         ->check(CLI::PositiveNumber);
     command->add_option("--calibration", measure->calibration,
                         "Calibration to use: its index or label in 'orvi calibrations'");
@@ -175,10 +184,7 @@ void AddMeasure(CLI::App &app, GlobalOptions &options)
         ->capture_default_str();
     command->add_option("--interval", measure->interval, "Pause between readings, s")
         ->check(CLI::NonNegativeNumber);
-    command->callback([&options, measure] {
-        Session session(options);
-        RunMeasure(session, *measure);
-    });
+    OnRun(command, options, [measure](Session &session) { RunMeasure(session, *measure); });
 }
 
 } // namespace
@@ -186,20 +192,15 @@ void AddMeasure(CLI::App &app, GlobalOptions &options)
 void AddMeasureCommands(CLI::App &app, GlobalOptions &options)
 {
     AddMeasure(app, options);
-    app.add_subcommand("ambient", "Measure the light falling on the instrument (turn it towards "
-                                  "the room, diffuser in place): Y, x, y, u', v', colour "
-                                  "temperature, and the diffuser position.")
-        ->callback([&options] {
-            Session session(options);
-            RunAmbient(session);
-        });
+    OnRun(app.add_subcommand("ambient",
+                             "Measure the light falling on the instrument (turn it towards "
+                             "the room, diffuser in place): Y, x, y, u', v', colour "
+                             "temperature, and the diffuser position."),
+          options, [](Session &session) { RunAmbient(session); });
     auto samples = std::make_shared<bool>(false);
     CLI::App *flicker = app.add_subcommand(
         "flicker", "Measure the display's backlight flicker frequency in whole hertz (0: steady "
                    "light, 1: darkness).");
     flicker->add_flag("--samples", *samples, "Also show a raw 256-sample capture at 1 kHz");
-    flicker->callback([&options, samples] {
-        Session session(options);
-        RunFlicker(session, *samples);
-    });
+    OnRun(flicker, options, [samples](Session &session) { RunFlicker(session, *samples); });
 }

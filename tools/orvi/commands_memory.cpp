@@ -46,19 +46,21 @@ void RunDump(Session &session, const MemoryOptions &memory)
                              : OrviFuncReadExternalEEPROM(handle, image.data()),
           "reading the " + memory.memory + " memory");
     std::ofstream out(memory.file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(image.data()), static_cast<std::streamsize>(image.size()));
+    out.write(reinterpret_cast<const char *>(image.data()),
+              static_cast<std::streamsize>(image.size()));
     if (!out) {
         throw UsageError("cannot write " + memory.file);
     }
-    *session.Options().out << "wrote " << image.size() << " bytes of " << memory.memory << " memory to "
-              << memory.file << "\n";
+    *session.Options().out << "wrote " << image.size() << " bytes of " << memory.memory
+                           << " memory to " << memory.file << "\n";
 }
 
 void RunRestore(Session &session, const MemoryOptions &memory)
 {
     RequireYes(memory, "restore");
     std::ifstream in(memory.file, std::ios::binary);
-    std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
     if (!in.eof() && !in) {
         throw UsageError("cannot read " + memory.file);
     }
@@ -70,15 +72,16 @@ void RunRestore(Session &session, const MemoryOptions &memory)
     Check(IsInternal(memory) ? OrviFuncWriteInternalEEPROM(handle, image.data())
                              : OrviFuncWriteExternalEEPROM(handle, image.data()),
           "writing the " + memory.memory + " memory");
-    *session.Options().out << "restored " << image.size() << " bytes of " << memory.memory << " memory from "
-              << memory.file << "\n";
+    *session.Options().out << "restored " << image.size() << " bytes of " << memory.memory
+                           << " memory from " << memory.file << "\n";
 }
 
 void RunReset(Session &session, const MemoryOptions &memory)
 {
     RequireYes(memory, "reset");
     void *handle = session.OpenInstrument();
-    Check(IsInternal(memory) ? OrviFuncResetInternalEEPROM(handle) : OrviFuncResetExternalEEPROM(handle),
+    Check(IsInternal(memory) ? OrviFuncResetInternalEEPROM(handle)
+                             : OrviFuncResetExternalEEPROM(handle),
           "erasing the " + memory.memory + " memory");
     *session.Options().out << "erased the " << memory.memory << " memory\n";
 }
@@ -97,8 +100,8 @@ CLI::Option *AddMemoryChoice(CLI::App *command, MemoryOptions &memory)
 
 void AddMemoryCommands(CLI::App &app, GlobalOptions &options)
 {
-    CLI::App *group = app.add_subcommand(
-        "memory", "Back up, restore or erase one of the instrument's memories.");
+    CLI::App *group =
+        app.add_subcommand("memory", "Back up, restore or erase one of the instrument's memories.");
     group->require_subcommand(1);
 
     auto dump = std::make_shared<MemoryOptions>();
@@ -106,29 +109,23 @@ void AddMemoryCommands(CLI::App &app, GlobalOptions &options)
     AddMemoryChoice(dumpCommand, *dump);
     dumpCommand->add_option("file", dump->file, "The file to write")->required();
     dumpCommand->add_flag("--force", dump->force, "Overwrite the file if it exists");
-    dumpCommand->callback([&options, dump] {
-        Session session(options);
-        RunDump(session, *dump);
-    });
+    OnRun(dumpCommand, options, [dump](Session &session) { RunDump(session, *dump); });
 
     auto restore = std::make_shared<MemoryOptions>();
     CLI::App *restoreCommand = group->add_subcommand(
         "restore", "Write a binary file made by 'orvi memory dump' back into a memory.");
     AddMemoryChoice(restoreCommand, *restore);
-    restoreCommand->add_option("file", restore->file, "The file to read")->required()->check(CLI::ExistingFile);
+    restoreCommand->add_option("file", restore->file, "The file to read")
+        ->required()
+        ->check(CLI::ExistingFile);
     restoreCommand->add_flag("--yes", restore->yes, "Confirm that the memory is to be overwritten");
-    restoreCommand->callback([&options, restore] {
-        Session session(options);
-        RunRestore(session, *restore);
-    });
+    OnRun(restoreCommand, options, [restore](Session &session) { RunRestore(session, *restore); });
 
     auto reset = std::make_shared<MemoryOptions>();
     CLI::App *resetCommand = group->add_subcommand(
-        "reset", "Erase a memory to 0xFF (the internal reset keeps the device number) and verify it.");
+        "reset",
+        "Erase a memory to 0xFF (the internal reset keeps the device number) and verify it.");
     AddMemoryChoice(resetCommand, *reset);
     resetCommand->add_flag("--yes", reset->yes, "Confirm that the memory is to be erased");
-    resetCommand->callback([&options, reset] {
-        Session session(options);
-        RunReset(session, *reset);
-    });
+    OnRun(resetCommand, options, [reset](Session &session) { RunReset(session, *reset); });
 }

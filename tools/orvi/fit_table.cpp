@@ -53,7 +53,8 @@ FitTable ReadFitTable(const std::string &path)
         table.weights.push_back(values.size() == 7 ? values[6] : 1.0);
     }
     if (table.Rows() < 3 || table.Rows() > 32) {
-        throw UsageError(path + ": a fit needs 3 to 32 rows, found " + std::to_string(table.Rows()));
+        throw UsageError(path + ": a fit needs 3 to 32 rows, found " +
+                         std::to_string(table.Rows()));
     }
     return table;
 }

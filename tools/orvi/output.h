@@ -18,13 +18,13 @@ struct Field {
 using Record = std::vector<Field>;
 
 class RecordWriter {
-public:
+  public:
     RecordWriter(OutputFormat format, std::ostream &out) : format(format), out(out) {}
     void Write(const Record &record);
     // Records of the same fields: an aligned table in text, one record each otherwise.
     void WriteTable(const std::vector<Record> &records);
 
-private:
+  private:
     void WriteText(const Record &record);
     void WriteCsv(const Record &record);
     void WriteJson(const Record &record);

@@ -41,15 +41,19 @@ void ApplyDisplay(OrviVirtualInstrument_t *instrument, const std::string &colour
         const char *name;
         double red, green, blue;
     };
-    constexpr Drive kDrives[] = {{"white", 1, 1, 1}, {"red", 1, 0, 0}, {"green", 0, 1, 0},
-                                 {"blue", 0, 0, 1}, {"black", 0, 0, 0}};
+    constexpr Drive kDrives[] = {{"white", 1, 1, 1},
+                                 {"red", 1, 0, 0},
+                                 {"green", 0, 1, 0},
+                                 {"blue", 0, 0, 1},
+                                 {"black", 0, 0, 0}};
     for (const Drive &drive : kDrives) {
         if (colour == drive.name) {
             OrviVirtualSetLightDisplay(instrument, drive.red, drive.green, drive.blue, luminance);
             return;
         }
     }
-    throw UsageError("--light " + spec + ": the display colour is white, red, green, blue or black");
+    throw UsageError("--light " + spec +
+                     ": the display colour is white, red, green, blue or black");
 }
 
 } // namespace
@@ -71,7 +75,8 @@ std::vector<double> ReadSpectrumFile(const std::string &path)
         double value = 0.0;
         if (fields >> nm >> value) {
             if (!samples.empty() && nm <= samples.back().first) {
-                throw UsageError("the spectrum file " + path + " must list wavelengths in rising order");
+                throw UsageError("the spectrum file " + path +
+                                 " must list wavelengths in rising order");
             }
             samples.emplace_back(nm, value);
         }

@@ -48,12 +48,12 @@ constexpr StatusText kStatusTexts[] = {
      "the memory did not read back erased after the reset"},
     {OrviErrDisplayDataUnreadable, "OrviErrDisplayDataUnreadable",
      "the display-data file cannot be read or is not usable"},
-    {OrviErrTooFewDisplays, "OrviErrTooFewDisplays",
-     "the display data hold fewer than 3 displays"},
+    {OrviErrTooFewDisplays, "OrviErrTooFewDisplays", "the display data hold fewer than 3 displays"},
     {OrviErrWavelengthIncrement, "OrviErrWavelengthIncrement",
      "the display data are not sampled every 1 nm"},
     {OrviErrWavelengthRange, "OrviErrWavelengthRange", "the display data end below 730 nm"},
-    {OrviErrCMFFileOpen, "OrviErrCMFFileOpen", "the colour-matching-function file cannot be opened"},
+    {OrviErrCMFFileOpen, "OrviErrCMFFileOpen",
+     "the colour-matching-function file cannot be opened"},
     {OrviErrCMFFileFormat, "OrviErrCMFFileFormat",
      "the colour-matching-function file is malformed"},
 };
@@ -76,7 +76,8 @@ std::string StatusName(int32_t status)
         return text->name;
     }
     char name[48];
-    std::snprintf(name, sizeof name, "instrument status 0x%02X", static_cast<unsigned>(status & 0xFF));
+    std::snprintf(name, sizeof name, "instrument status 0x%02X",
+                  static_cast<unsigned>(status & 0xFF));
     return status > 0 && status < 256 ? name : "unknown status";
 }
 
@@ -85,7 +86,8 @@ std::string StatusSentence(int32_t status)
     if (const StatusText *text = Find(status)) {
         return text->sentence;
     }
-    return status > 0 && status < 256 ? "the instrument reported an error" : "an unknown error occurred";
+    return status > 0 && status < 256 ? "the instrument reported an error"
+                                      : "an unknown error occurred";
 }
 
 std::string DescribeStatus(int32_t status)
