@@ -25,6 +25,8 @@ CQuor2OrviCalibrator::CQuor2OrviCalibrator()
     catalogueCount = 0;
     block = std::make_unique<OrviMeasurementStateBlock_t>();
     block->openState = 0;
+    // Commands that need no open state use the acquisition time-out before any open has set it.
+    block->commandTimeoutMs = kDefaultAcquisitionTimeoutMs;
     hardwareMajor = 1;
     hardwareMinor = 0;
     firmwareVersion = 0;

@@ -1,10 +1,11 @@
 #include "measure/settings.h"
 
+#include "link/command_channel.h"
+
 namespace {
 
 constexpr double kTickCountLimit = 4294967296.0; // first tick count that no longer fits 32 bits
 
-constexpr uint32_t kDefaultCommandTimeoutMs = 20000;
 constexpr double kDefaultLowLightCycles = 50.0;
 constexpr double kDefaultTime = 0.2;
 constexpr uint16_t kDefaultSettingsMarker = 3;
@@ -78,7 +79,7 @@ void ApplyTargetLCDTime(OrviMeasurementStateBlock_t &block, double seconds)
 
 void LoadDefaultSettings(OrviMeasurementStateBlock_t &block)
 {
-    block.commandTimeoutMs = kDefaultCommandTimeoutMs;
+    block.commandTimeoutMs = kDefaultAcquisitionTimeoutMs;
     for (uint16_t &edges : block.edgeCounts) {
         edges = 0;
     }
