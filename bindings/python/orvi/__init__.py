@@ -1,0 +1,24 @@
+"""Python interface of the Orvi SDK (ctypes over liborvi; standard library only).
+
+    import orvi
+    with orvi.VirtualBus() as bus:          # or attached hardware, without the bus
+        bus.add().d65(100.0)
+        with orvi.Instrument() as instrument:
+            reading = instrument.measure()   # Yxy(Y=..., x=..., y=..., z=...)
+
+Failing calls raise OrviError, which carries the status `code` and its `name`.
+"""
+
+from .errors import OrviError, status_name
+from .instrument import (Instrument, MODE_ADAPTIVE_PERIOD, MODE_AIO, MODE_AUTOMATIC,
+                         MODE_ESTIMATED_PERIOD, MODE_FIXED_PERIOD, MODE_FREQUENCY, count,
+                         release_all, toolkit_version)
+from .results import Calibration, RGB, XYZ, Yxy
+from .virtual import SINE, SQUARE, STEADY, VirtualBus, VirtualInstrument
+
+__all__ = [
+    "Calibration", "Instrument", "OrviError", "RGB", "VirtualBus", "VirtualInstrument", "XYZ",
+    "Yxy", "count", "release_all", "status_name", "toolkit_version", "MODE_ADAPTIVE_PERIOD",
+    "MODE_AIO", "MODE_AUTOMATIC", "MODE_ESTIMATED_PERIOD", "MODE_FIXED_PERIOD",
+    "MODE_FREQUENCY", "SINE", "SQUARE", "STEADY",
+]

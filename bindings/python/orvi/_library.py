@@ -1,0 +1,141 @@
+"""Loading of the Orvi shared libraries and the C declarations the package uses."""
+
+import ctypes
+import ctypes.util
+import os
+import sys
+
+_NAMES = {
+    "orvi": {"win32": "orvi.dll", "darwin": "liborvi.dylib"},
+    "orvi-virtual": {"win32": "orvi-virtual.dll", "darwin": "liborvi-virtual.dylib"},
+}
+
+
+def _file_name(name):
+    return _NAMES[name].get(sys.platform, "lib%s.so" % name)
+
+
+def _candidates(name):
+    """Where a library may be: $ORVI_LIBRARY_DIR, beside the package, the system's search."""
+    folder = os.environ.get("ORVI_LIBRARY_DIR")
+    if folder:
+        yield os.path.join(folder, _file_name(name))
+    here = os.path.dirname(os.path.abspath(__file__))
+    yield os.path.join(here, _file_name(name))
+    found = ctypes.util.find_library(name)
+    if found:
+        yield found
+    yield _file_name(name)
+
+
+def _load(name):
+    errors = []
+    for candidate in _candidates(name):
+        try:
+            return ctypes.CDLL(candidate)
+        except OSError as error:
+            errors.append("%s: %s" % (candidate, error))
+    raise OSError("cannot load the Orvi library %s (set ORVI_LIBRARY_DIR):\n  %s"
+                  % (name, "\n  ".join(errors)))
+
+
+class DeviceInfo(ctypes.Structure):
+    _pack_ = 1
+    _fields_ = [("identityText10", ctypes.c_char * 32), ("identityBytes11", ctypes.c_uint8 * 2),
+                ("identityText12", ctypes.c_char * 32), ("identityText13", ctypes.c_char * 32),
+                ("lockFlag", ctypes.c_uint8)]
+
+
+class CalibrationEntry(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_uint32), ("creationTime", ctypes.c_uint64),
+                ("path", ctypes.c_char * 512), ("name", ctypes.c_char * 64),
+                ("labelPrefix", ctypes.c_char * 64), ("labelSuffix", ctypes.c_char * 64),
+                ("label", ctypes.c_char * 32), ("index", ctypes.c_int16)]
+
+
+assert ctypes.sizeof(DeviceInfo) == 99
+assert ctypes.sizeof(CalibrationEntry) == 760
+
+_void_p = ctypes.c_void_p
+_double_p = ctypes.POINTER(ctypes.c_double)
+_status = ctypes.c_int32
+
+# name: (result type, argument types)
+_CORE = {
+    "OrviInitialize": (_status, []),
+    "OrviDestroy": (_status, []),
+    "OrviGetNumberOfDevices": (ctypes.c_uint32, []),
+    "OrviGetDeviceHandle": (_status, [ctypes.c_uint32, ctypes.POINTER(_void_p)]),
+    "OrviGetToolkitVersion": (ctypes.c_char_p, [ctypes.c_char_p]),
+    "OrviSetHidBackend": (_status, [_void_p]),
+    "OrviDeviceOpen": (_status, [_void_p]),
+    "OrviDeviceClose": (_status, [_void_p]),
+    "OrviGetDeviceInfo": (_status, [_void_p, ctypes.POINTER(DeviceInfo)]),
+    "OrviGetSerialNumber": (_status, [_void_p, ctypes.c_char_p]),
+    "OrviFuncGetFWVersion": (_status, [_void_p, ctypes.POINTER(ctypes.c_uint16)]),
+    "OrviMeasureYxy": (_status, [_void_p, _double_p]),
+    "OrviMeasureXYZ": (_status, [_void_p, _double_p]),
+    "OrviMeasureRGB": (_status, [_void_p, _double_p]),
+    "OrviMeasure": (_status, [_void_p, ctypes.c_uint32, ctypes.c_uint32, _double_p]),
+    "OrviGetLastMeasurement": (_status, [_void_p, ctypes.c_uint32, ctypes.c_uint32, _double_p]),
+    "OrviMeasureAmbient": (_status, [_void_p, _double_p]),
+    "OrviMeasureBacklightFrequency": (_status, [_void_p, ctypes.POINTER(ctypes.c_uint16)]),
+    "OrviSetIntegrationTime": (_status, [_void_p, ctypes.c_double]),
+    "OrviGetIntegrationTime": (_status, [_void_p, _double_p]),
+    "OrviSetMeasurementMode": (_status, [_void_p, ctypes.c_uint32]),
+    "OrviGetMeasurementMode": (_status, [_void_p, ctypes.POINTER(ctypes.c_uint32)]),
+    "OrviGetCalibrationList": (_status, [_void_p, ctypes.POINTER(ctypes.c_uint32),
+                                         ctypes.POINTER(ctypes.POINTER(
+                                             ctypes.POINTER(CalibrationEntry)))]),
+    "OrviGetCalibration": (_status, [_void_p, ctypes.POINTER(ctypes.POINTER(CalibrationEntry))]),
+    "OrviSetCalibration": (_status, [_void_p, ctypes.POINTER(CalibrationEntry)]),
+    "OrviSetCalibrationFromFile": (_status, [_void_p, ctypes.c_char_p]),
+}
+
+_VIRTUAL = {
+    "OrviVirtualBusCreate": (_void_p, []),
+    "OrviVirtualBusDestroy": (None, [_void_p]),
+    "OrviVirtualBusAddInstrument": (_void_p, [_void_p, ctypes.c_uint16, ctypes.c_uint16]),
+    "OrviVirtualBusInstall": (_status, [_void_p]),
+    "OrviVirtualBusTimeUs": (ctypes.c_uint64, [_void_p]),
+    "OrviVirtualSetLightBlackbody": (None, [_void_p, ctypes.c_double, ctypes.c_double]),
+    "OrviVirtualSetLightD65": (None, [_void_p, ctypes.c_double]),
+    "OrviVirtualSetLightDisplay": (None, [_void_p, ctypes.c_double, ctypes.c_double,
+                                          ctypes.c_double, ctypes.c_double]),
+    "OrviVirtualSetLightSpectrum": (None, [_void_p, _double_p]),
+    "OrviVirtualSetDark": (None, [_void_p]),
+    "OrviVirtualSetNoise": (None, [_void_p, ctypes.c_double, ctypes.c_uint32]),
+    "OrviVirtualSetFlicker": (None, [_void_p, ctypes.c_int, ctypes.c_double, ctypes.c_double,
+                                     ctypes.c_double]),
+    "OrviVirtualSetLocked": (None, [_void_p, ctypes.c_int]),
+    "OrviVirtualSetUnlockKey": (None, [_void_p, ctypes.c_char_p]),
+}
+
+
+def _declare(library, table):
+    for name, (result, arguments) in table.items():
+        function = getattr(library, name)
+        function.restype = result
+        function.argtypes = arguments
+    return library
+
+
+_core = None
+_virtual = None
+
+
+def core():
+    """The SDK library, loaded once."""
+    global _core
+    if _core is None:
+        _core = _declare(_load("orvi"), _CORE)
+    return _core
+
+
+def virtual():
+    """The virtual-instrument library, loaded once (after the SDK it uses)."""
+    global _virtual
+    if _virtual is None:
+        core()
+        _virtual = _declare(_load("orvi-virtual"), _VIRTUAL)
+    return _virtual
