@@ -1,10 +1,16 @@
 /* A C11 program using the SDK through its public headers and shared libraries: the headers (with
-   their layout checks) compile as C, and the records the library fills read back correctly in C. */
+   their layout checks) compile as C, and the records the library fills read back correctly in C.
+   Built in the build tree and against an installed tree; ORVI_EXPECTED_VERSION_MAJOR, _MINOR and
+   _PATCH give the project version the libraries must carry. */
 #include <stdio.h>
 #include <string.h>
 
 #include "orvi.h"
 #include "orvi_virtual.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 static int failures = 0;
 
@@ -24,6 +30,30 @@ static void check_version_text(void)
     CHECK(text != NULL && strcmp(text, "Orvi SDK 1.4.0.9515") == 0);
     CHECK(memcmp(buffer, "Orvi SDK 1.4.0.9515", 20) == 0);
 }
+
+#ifdef _WIN32
+/* The version resource of the orvi.dll this program loaded. */
+static void check_dll_version(void)
+{
+    char path[MAX_PATH];
+    HMODULE module = GetModuleHandleA("orvi.dll");
+    CHECK(module != NULL && GetModuleFileNameA(module, path, sizeof path) > 0);
+    if (module == NULL)
+        return;
+    DWORD unused = 0;
+    DWORD size = GetFileVersionInfoSizeA(path, &unused);
+    static char data[16384];
+    VS_FIXEDFILEINFO *info = NULL;
+    UINT length = 0;
+    CHECK(size > 0 && size <= sizeof data && GetFileVersionInfoA(path, 0, size, data) &&
+          VerQueryValueA(data, "\\", (void **)&info, &length) && info != NULL);
+    if (info == NULL)
+        return;
+    CHECK(HIWORD(info->dwFileVersionMS) == ORVI_EXPECTED_VERSION_MAJOR);
+    CHECK(LOWORD(info->dwFileVersionMS) == ORVI_EXPECTED_VERSION_MINOR);
+    CHECK(HIWORD(info->dwFileVersionLS) == ORVI_EXPECTED_VERSION_PATCH);
+}
+#endif
 
 /* Open a virtual instrument with a known identity and read identity and block fields in C. */
 static void check_open_instrument(OrviVirtualInstrument_t *inst)
@@ -61,6 +91,9 @@ static void check_open_instrument(OrviVirtualInstrument_t *inst)
 int main(void)
 {
     check_version_text();
+#ifdef _WIN32
+    check_dll_version();
+#endif
 
     OrviVirtualBus_t *bus = OrviVirtualBusCreate();
     OrviVirtualInstrument_t *inst = OrviVirtualBusAddInstrument(bus, 0, 0);
