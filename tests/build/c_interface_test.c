@@ -77,7 +77,10 @@ static void check_open_instrument(OrviVirtualInstrument_t *inst)
     if (block == NULL)
         return;
     CHECK(block->openState == 1);
-    CHECK(memcmp(block->identityText10, &info, sizeof info) == 0);
+    CHECK(strcmp(block->identityText10, info.identityText10) == 0);
+    CHECK(memcmp(block->identityBytes11, info.identityBytes11, 2) == 0);
+    CHECK(strcmp(block->identityText13, info.identityText13) == 0);
+    CHECK(block->lockFlag == 0);
 
     double xyz[3] = {0.0, 0.0, 0.0};
     CHECK(OrviMeasureXYZ(handle, xyz) == OrviSuccess);

@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Installs the build into a fresh prefix and builds a C program against the installed tree twice,
+through the CMake package (find_package(Orvi)) and through pkg-config, then runs both."""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+
+def run(command, env=None, cwd=None):
+    print("+ " + " ".join(command), flush=True)
+    result = subprocess.run(command, env=env, cwd=cwd, capture_output=True, text=True)
+    sys.stdout.write(result.stdout)
+    sys.stdout.write(result.stderr)
+    if result.returncode != 0:
+        sys.exit(f"failed ({result.returncode}): {' '.join(command)}")
+    return result.stdout
+
+
+def version_defines(version):
+    major, minor, patch = version.split(".")[:3]
+    return [f"-DORVI_EXPECTED_VERSION_MAJOR={major}", f"-DORVI_EXPECTED_VERSION_MINOR={minor}",
+            f"-DORVI_EXPECTED_VERSION_PATCH={patch}"]
+
+
+class InstalledTree:
+    def __init__(self, args):
+        self.args = args
+        self.prefix = os.path.join(args.work, "prefix")
+        self.libdir = os.path.join(self.prefix, args.libdir)
+        self.windows = args.system == "Windows"
+        self.exe = ".exe" if self.windows else ""
+
+    def install(self):
+        shutil.rmtree(self.args.work, ignore_errors=True)
+        run([self.args.cmake, "--install", self.args.build, "--prefix", self.prefix])
+        if self.args.system == "Linux":
+            rule = os.path.join(self.prefix, "lib", "udev", "rules.d", "70-orvi.rules")
+            if not os.path.isfile(rule):
+                sys.exit(f"udev rule not installed: {rule}")
+        if self.args.tool and not os.path.isfile(os.path.join(self.prefix, "bin", "orvi" + self.exe)):
+            sys.exit("the orvi tool is not installed")
+
+    def run_program(self, program):
+        env = dict(os.environ)
+        if self.windows:
+            env["WINEPATH"] = os.path.join(self.prefix, "bin")
+        else:
+            env["LD_LIBRARY_PATH"] = self.libdir
+        run(self.args.emulator + [program], env=env)
+
+    def build_with_cmake(self):
+        build = os.path.join(self.args.work, "cmake-consumer")
+        configure = [self.args.cmake, "-S", self.args.consumer, "-B", build, "-G", "Ninja",
+                     f"-DCMAKE_PREFIX_PATH={self.prefix}", "-DCMAKE_BUILD_TYPE=Release",
+                     f"-DORVI_EXPECTED_VERSION={self.args.version}",
+                     f"-DORVI_CONSUMER_SOURCE={self.args.source}"]
+        if self.args.toolchain:
+            configure.append(f"-DCMAKE_TOOLCHAIN_FILE={self.args.toolchain}")
+        run(configure)
+        run([self.args.cmake, "--build", build])
+        program = os.path.join(build, "orvi_consumer" + self.exe)
+        self.run_program(program)
+        return program
+
+    def build_with_pkg_config(self):
+        env = dict(os.environ, PKG_CONFIG_LIBDIR=os.path.join(self.libdir, "pkgconfig"))
+        env.pop("PKG_CONFIG_PATH", None)
+        version = run(["pkg-config", "--modversion", "orvi"], env=env).strip()
+        if version != self.args.version:
+            sys.exit(f"orvi.pc gives version {version}, the build is {self.args.version}")
+        flags = run(["pkg-config", "--cflags", "--libs", "orvi-virtual"], env=env).split()
+        program = os.path.join(self.args.work, "pkg-config-consumer" + self.exe)
+        command = [self.args.cc, "-std=c11", "-o", program, self.args.source, *flags,
+                   *version_defines(self.args.version)]
+        if self.windows:
+            command += ["-lversion", "-static-libgcc"]
+        run(command)
+        self.run_program(program)
+        return program
+
+    def check_soname_dependency(self, program):
+        """A program linked on Linux depends on liborvi by its SONAME, the major version."""
+        major = self.args.version.split(".")[0]
+        headers = run(["objdump", "-p", program])
+        if not re.search(rf"NEEDED\s+liborvi\.so\.{major}\s", headers):
+            sys.exit(f"{program} does not depend on liborvi.so.{major}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--cmake", required=True)
+    parser.add_argument("--build", required=True, help="the build tree to install")
+    parser.add_argument("--work", required=True, help="scratch folder, emptied first")
+    parser.add_argument("--libdir", required=True, help="CMAKE_INSTALL_LIBDIR")
+    parser.add_argument("--system", required=True, help="CMAKE_SYSTEM_NAME")
+    parser.add_argument("--version", required=True, help="the project version")
+    parser.add_argument("--consumer", required=True, help="the consumer CMake project")
+    parser.add_argument("--source", required=True, help="the consumer's C source")
+    parser.add_argument("--cc", required=True, help="the C compiler")
+    parser.add_argument("--toolchain", default="")
+    parser.add_argument("--tool", action="store_true", help="the orvi tool was built")
+    parser.add_argument("--emulator", default="", help="'|'-separated command to run programs")
+    args = parser.parse_args()
+    args.emulator = [part for part in args.emulator.split("|") if part]
+
+    tree = InstalledTree(args)
+    tree.install()
+    cmake_program = tree.build_with_cmake()
+    pkg_config_program = tree.build_with_pkg_config()
+    if args.system == "Linux":
+        tree.check_soname_dependency(cmake_program)
+        tree.check_soname_dependency(pkg_config_program)
+    print("installed tree: both consumers built and ran")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
