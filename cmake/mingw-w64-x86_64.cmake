@@ -9,7 +9,9 @@ set(CMAKE_CXX_COMPILER ${ORVI_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${ORVI_MINGW_TRIPLE}-windres)
 set(CMAKE_OBJDUMP ${ORVI_MINGW_TRIPLE}-objdump)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${ORVI_MINGW_TRIPLE})
+# Libraries, headers and packages only from the MinGW tree and from the roots given with
+# -DCMAKE_FIND_ROOT_PATH=... (for example the prefix of an installed Orvi SDK for Windows).
+list(APPEND CMAKE_FIND_ROOT_PATH /usr/${ORVI_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -10,11 +10,13 @@ import subprocess
 import sys
 
 
-def run(command, env=None, cwd=None):
+def run(command, env=None, show=False):
+    """Runs a command and returns its output; shows the output when asked or when it failed."""
     print("+ " + " ".join(command), flush=True)
-    result = subprocess.run(command, env=env, cwd=cwd, capture_output=True, text=True)
-    sys.stdout.write(result.stdout)
-    sys.stdout.write(result.stderr)
+    result = subprocess.run(command, env=env, capture_output=True, text=True)
+    if show or result.returncode != 0:
+        sys.stdout.write(result.stdout)
+        sys.stdout.write(result.stderr)
     if result.returncode != 0:
         sys.exit(f"failed ({result.returncode}): {' '.join(command)}")
     return result.stdout
@@ -50,7 +52,7 @@ class InstalledTree:
             env["WINEPATH"] = os.path.join(self.prefix, "bin")
         else:
             env["LD_LIBRARY_PATH"] = self.libdir
-        run(self.args.emulator + [program], env=env)
+        run(self.args.emulator + [program], env=env, show=True)
 
     def build_with_cmake(self):
         build = os.path.join(self.args.work, "cmake-consumer")
@@ -59,7 +61,9 @@ class InstalledTree:
                      f"-DORVI_EXPECTED_VERSION={self.args.version}",
                      f"-DORVI_CONSUMER_SOURCE={self.args.source}"]
         if self.args.toolchain:
-            configure.append(f"-DCMAKE_TOOLCHAIN_FILE={self.args.toolchain}")
+            # A cross build looks for packages only under its find roots.
+            configure += [f"-DCMAKE_TOOLCHAIN_FILE={self.args.toolchain}",
+                          f"-DCMAKE_FIND_ROOT_PATH={self.prefix}"]
         run(configure)
         run([self.args.cmake, "--build", build])
         program = os.path.join(build, "orvi_consumer" + self.exe)
