@@ -1,5 +1,5 @@
 # cmake --install: the libraries, the headers, the orvi tool, the CMake package (Orvi::orvi,
-# Orvi::virtual), pkg-config files and, on Linux, the udev rule for the instrument.
+# Orvi::virtual), pkg-config files, the Python package and, on Linux, the udev rule.
 include(CMakePackageConfigHelpers)
 
 # Relative to the install prefix unless absolute; udev reads /usr/lib/udev/rules.d and
@@ -44,6 +44,11 @@ function(orvi_add_pkg_config name library description requires)
 endfunction()
 orvi_add_pkg_config(orvi orvi "Host-side SDK of the Orvi colorimeter" "")
 orvi_add_pkg_config(orvi-virtual orvi-virtual "Virtual Orvi colorimeter for the Orvi SDK" orvi)
+
+set(ORVI_PYTHON_INSTALL_DIR lib/python3/dist-packages CACHE STRING
+    "Where the orvi Python package is installed, relative to the prefix unless absolute")
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/bindings/python/orvi DESTINATION ${ORVI_PYTHON_INSTALL_DIR}
+        PATTERN __pycache__ EXCLUDE)
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/linux/70-orvi.rules DESTINATION ${ORVI_UDEV_RULES_DIR})

@@ -86,6 +86,16 @@ class InstalledTree:
         self.run_program(program)
         return program
 
+    def run_readme_python_example(self):
+        """The README's Python example, as written, on the installed package and libraries."""
+        with open(self.args.readme, encoding="utf-8") as readme:
+            example = re.search(r"```python\n(.*?)```", readme.read(), re.S)
+        if example is None:
+            sys.exit("no Python example in the README")
+        env = dict(os.environ, PYTHONPATH=os.path.join(self.prefix, self.args.python_dir),
+                   ORVI_LIBRARY_DIR=self.libdir, PYTHONDONTWRITEBYTECODE="1")
+        run([sys.executable, "-c", example.group(1)], env=env, show=True)
+
     def check_soname_dependency(self, program):
         """A program linked on Linux depends on liborvi by its SONAME, the major version."""
         major = self.args.version.split(".")[0]
@@ -105,6 +115,8 @@ def main():
     parser.add_argument("--consumer", required=True, help="the consumer CMake project")
     parser.add_argument("--source", required=True, help="the consumer's C source")
     parser.add_argument("--cc", required=True, help="the C compiler")
+    parser.add_argument("--readme", required=True)
+    parser.add_argument("--python-dir", required=True, help="the Python package's folder in the prefix")
     parser.add_argument("--toolchain", default="")
     parser.add_argument("--tool", action="store_true", help="the orvi tool was built")
     parser.add_argument("--emulator", default="", help="'|'-separated command to run programs")
@@ -118,6 +130,7 @@ def main():
     if args.system == "Linux":
         tree.check_soname_dependency(cmake_program)
         tree.check_soname_dependency(pkg_config_program)
+        tree.run_readme_python_example()
     print("installed tree: both consumers built and ran")
     return 0
 
