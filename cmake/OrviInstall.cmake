@@ -20,6 +20,14 @@ install(TARGETS orvi orvi-virtual EXPORT OrviTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+if(TARGET orvi_tool)
+  if(APPLE)
+    set_target_properties(orvi_tool PROPERTIES INSTALL_RPATH @executable_path/../${CMAKE_INSTALL_LIBDIR})
+  elseif(NOT WIN32)
+    set_target_properties(orvi_tool PROPERTIES INSTALL_RPATH $ORIGIN/../${CMAKE_INSTALL_LIBDIR})
+  endif()
+  install(TARGETS orvi_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/include/orvi.h ${PROJECT_SOURCE_DIR}/include/orvi_virtual.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 

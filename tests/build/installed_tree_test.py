@@ -43,8 +43,15 @@ class InstalledTree:
             rule = os.path.join(self.prefix, "lib", "udev", "rules.d", "70-orvi.rules")
             if not os.path.isfile(rule):
                 sys.exit(f"udev rule not installed: {rule}")
-        if self.args.tool and not os.path.isfile(os.path.join(self.prefix, "bin", "orvi" + self.exe)):
-            sys.exit("the orvi tool is not installed")
+
+    def run_tool(self):
+        """The installed orvi tool finds the installed libraries on its own."""
+        tool = os.path.join(self.prefix, "bin", "orvi" + self.exe)
+        env = dict(os.environ)
+        env.pop("LD_LIBRARY_PATH", None)
+        if self.windows:
+            env["WINEPATH"] = os.path.join(self.prefix, "bin")
+        run(self.args.emulator + [tool, "--simulate", "measure"], env=env, show=True)
 
     def run_program(self, program):
         env = dict(os.environ)
@@ -131,6 +138,8 @@ def main():
         tree.check_soname_dependency(cmake_program)
         tree.check_soname_dependency(pkg_config_program)
         tree.run_readme_python_example()
+    if args.tool:
+        tree.run_tool()
     print("installed tree: both consumers built and ran")
     return 0
 
