@@ -1,0 +1,182 @@
+// Writes the fuzzers' seed corpora: make_seeds <folder> fills <folder>/<target>/ with inputs
+// built in code, and with replies recorded from sessions on the virtual instrument.
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "calib/default_cmf.h"
+#include "generated_inputs.h"
+#include "instrument_session.h"
+#include "orvi_virtual.h"
+#include "reply_backend.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using orvi_inputs::Bytes;
+using orvi_inputs::DisplayData;
+using orvi_inputs::DisplayDataShape;
+
+void WriteSeed(const fs::path &folder, const std::string &name, const Bytes &bytes)
+{
+    fs::create_directories(folder);
+    orvi_inputs::WriteFile(folder / name, bytes);
+}
+
+Bytes ToBytes(const std::string &text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+void DisplayDataSeeds(const fs::path &folder)
+{
+    const std::vector<std::pair<std::string, std::function<void(DisplayDataShape &)>>> shapes = {
+        {"three", [](DisplayDataShape &) {}},
+        {"two_displays", [](DisplayDataShape &s) { s.displays = 2; }},
+        {"none", [](DisplayDataShape &s) { s.displays = 0; }},
+        {"corrected", [](DisplayDataShape &s) { s.displays = 4; s.correction = true; }},
+        {"to_780nm", [](DisplayDataShape &s) { s.samples = 401; s.end = 780.0; s.correction = true; }},
+        {"no_spectra", [](DisplayDataShape &s) { s.spectralFlag = 2; }},
+        {"increment_2", [](DisplayDataShape &s) { s.increment = 2.0; }},
+        {"end_729.9", [](DisplayDataShape &s) { s.end = 729.9; }},
+    };
+    for (const auto &[name, change] : shapes) {
+        DisplayDataShape shape;
+        change(shape);
+        WriteSeed(folder, name, DisplayData(shape));
+    }
+    Bytes cut = DisplayData(DisplayDataShape{});
+    cut.resize(cut.size() - 100);
+    WriteSeed(folder, "cut_short", cut);
+}
+
+void CMFSeeds(const fs::path &folder)
+{
+    const std::string text = orvi_inputs::CMFText(DefaultCMF);
+    // The last byte picks the target set.
+    for (const char target : {'0', '1', '2'}) {
+        WriteSeed(folder, std::string("builtin_") + target, ToBytes(text + target));
+    }
+    const size_t lastNumber = text.rfind(",\n", text.rfind("<CMFDATA>"));
+    WriteSeed(folder, "one_short", ToBytes(text.substr(0, lastNumber) + "\n<CMFDATA>\n"));
+}
+
+// The mapping text escaped for the fuzzer's string reader, then the display-data bytes.
+Bytes MappingSeed(const std::string &mapping, const Bytes &edr)
+{
+    std::string escaped;
+    for (const char c : mapping) {
+        escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    }
+    Bytes seed = ToBytes(escaped + "\\.");
+    seed.insert(seed.end(), edr.begin(), edr.end());
+    return seed;
+}
+
+void MappingSeeds(const fs::path &folder)
+{
+    const Bytes three = DisplayData(DisplayDataShape{});
+    WriteSeed(folder, "three_files",
+              MappingSeed(orvi_inputs::MappingText({"good3.edr", "good5.edr", "fuzz.edr"}), three));
+    WriteSeed(folder, "missing_file",
+              MappingSeed(orvi_inputs::MappingText({"good3.edr", "missing.edr", "good5.edr"}), three));
+    WriteSeed(folder, "blank_lines", MappingSeed("\n\n  7, fuzz.edr\r\n8,fuzz.edr", three));
+    WriteSeed(folder, "more_than_fit",
+              MappingSeed(orvi_inputs::MappingText(std::vector<std::string>(70, "good3.edr")), three));
+}
+
+// Forwards to the virtual bus and keeps every reply as a frame.
+struct Recorder {
+    OrviHidBackend_t inner{};
+    std::vector<uint8_t> frames;
+
+    static int32_t Open(void *c, uint16_t v, uint16_t p, uint32_t i, void **d, char *path, size_t n,
+                        uint16_t *in, uint16_t *out)
+    {
+        const OrviHidBackend_t &inner = static_cast<Recorder *>(c)->inner;
+        return inner.open(inner.context, v, p, i, d, path, n, in, out);
+    }
+    static int32_t Write(void *c, void *d, const uint8_t *report, size_t length)
+    {
+        const OrviHidBackend_t &inner = static_cast<Recorder *>(c)->inner;
+        return inner.write(inner.context, d, report, length);
+    }
+    static int32_t Read(void *c, void *d, uint8_t *report, size_t length, uint32_t timeoutMs)
+    {
+        auto &self = *static_cast<Recorder *>(c);
+        const int32_t result = self.inner.read(self.inner.context, d, report, length, timeoutMs);
+        if (result == 0) {
+            orvi_fuzz::AppendReplyFrame(self.frames, report + 1);
+        } else {
+            orvi_fuzz::AppendTimeoutFrame(self.frames);
+        }
+        return result;
+    }
+    static void Close(void *c, void *d)
+    {
+        const OrviHidBackend_t &inner = static_cast<Recorder *>(c)->inner;
+        inner.close(inner.context, d);
+    }
+    static void Sleep(void *c, uint32_t ms)
+    {
+        const OrviHidBackend_t &inner = static_cast<Recorder *>(c)->inner;
+        inner.sleep(inner.context, ms);
+    }
+};
+
+Bytes RecordSession(const std::function<void(OrviVirtualInstrument_t *)> &configure,
+                    const std::string &supportFolder)
+{
+    OrviVirtualBus_t *bus = OrviVirtualBusCreate();
+    OrviVirtualInstrument_t *inst = OrviVirtualBusAddInstrument(bus, 0, 0);
+    OrviVirtualSetNoise(inst, 0.0, 1);
+    OrviVirtualSetLightD65(inst, 100.0);
+    OrviVirtualSetFlicker(inst, OrviVirtualSquare, 120.0, 0.5, 0.5);
+    configure(inst);
+    Recorder recorder;
+    OrviVirtualBusGetBackend(bus, &recorder.inner);
+    const OrviHidBackend_t backend{&recorder, Recorder::Open, Recorder::Write, Recorder::Read,
+                                   Recorder::Close, Recorder::Sleep};
+    OrviSetHidBackend(&backend);
+    orvi_fuzz::RunInstrumentSession(supportFolder.c_str());
+    OrviSetHidBackend(nullptr);
+    OrviVirtualBusDestroy(bus);
+    return recorder.frames;
+}
+
+void InstrumentReplySeeds(const fs::path &folder)
+{
+    const orvi_inputs::ScratchFolder empty("orvi_seeds");
+    const uint8_t wrongKey[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const std::vector<std::pair<std::string, std::function<void(OrviVirtualInstrument_t *)>>> variants = {
+        {"factory", [](OrviVirtualInstrument_t *) {}},
+        {"dim", [](OrviVirtualInstrument_t *i) { OrviVirtualSetLightD65(i, 0.05); }},
+        {"dark", [](OrviVirtualInstrument_t *i) { OrviVirtualSetDark(i); }},
+        {"revision_1", [](OrviVirtualInstrument_t *i) { OrviVirtualSetHardwareRevision(i, 1, 0); }},
+        {"firmware_527", [](OrviVirtualInstrument_t *i) { OrviVirtualSetFirmwareVersion(i, 527); }},
+        {"protocol_0", [](OrviVirtualInstrument_t *i) { OrviVirtualSetProtocolLevel(i, 0); }},
+        {"wrong_key", [&](OrviVirtualInstrument_t *i) { OrviVirtualSetUnlockKey(i, wrongKey); }},
+        {"erased", [](OrviVirtualInstrument_t *i) { OrviVirtualEraseMemories(i); }},
+        {"sine_60hz", [](OrviVirtualInstrument_t *i) { OrviVirtualSetFlicker(i, OrviVirtualSine, 60.0, 0.3, 0.5); }},
+    };
+    for (const auto &[name, configure] : variants) {
+        WriteSeed(folder, name, RecordSession(configure, empty.Folder()));
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    const fs::path root = argv[1];
+    DisplayDataSeeds(root / "display_data");
+    CMFSeeds(root / "cmf_file");
+    MappingSeeds(root / "mapping");
+    InstrumentReplySeeds(root / "instrument_replies");
+    return 0;
+}
