@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+"""Prints the benchmark figures that have targets, each beside its target, from the JSON that
+orvi_bench writes (--benchmark_out). It reads and reports; it never fails on a figure."""
+import json
+import sys
+
+US_PER = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+
+
+def cpu_us(bench):
+    return bench["cpu_time"] * US_PER[bench["time_unit"]]
+
+
+def row(figure, value, target, met):
+    print(f"  {figure:<52} {value:>14}   target {target:<12} {'within' if met else 'MISSED'}")
+
+
+def main(path):
+    with open(path, encoding="utf-8") as f:
+        benches = [b for b in json.load(f)["benchmarks"] if b.get("run_type", "iteration") == "iteration"]
+    by_name = {b["name"]: b for b in benches}
+
+    print("Host CPU per exchange (OrviFuncDoCommand)")
+    for name, what in (("DoCommandOnCannedReplies", "library alone"),
+                       ("DoCommandOnVirtualInstrument", "with the virtual instrument's work")):
+        if name in by_name:
+            value = cpu_us(by_name[name])
+            row(what, f"{value:.3f} us", "< 2 us", value < 2.0)
+
+    print("Host CPU as a share of instrument time, latency model on")
+    for b in benches:
+        if b["name"].endswith("latency") and "host_share_pct" in b:
+            share = b["host_share_pct"]
+            detail = f"{share:.4f} %"
+            row(b["name"], detail, "< 0.1 %", share < 0.1)
+            print(f"  {'':<52} {cpu_us(b):>11.1f} us CPU / {b['instrument_us'] / 1e3:.1f} ms instrument")
+
+    print("Library allocations per measurement, instrument open")
+    for b in benches:
+        if b["name"].startswith(("MeasureXYZ", "MeasureAmbient", "MeasureBacklightFrequency")):
+            row(b["name"], f"{b['allocs']:.3f}", "0", b["allocs"] == 0)
+
+    print("Memory of one open instrument object")
+    footprint = next((b for b in benches if b["name"].startswith("OpenInstrumentFootprint")), None)
+    if footprint:
+        for key, what in (("heap_bytes", "library heap per instrument"),
+                          ("resident_bytes", "process resident growth per instrument")):
+            value = footprint.get(key, 0.0)
+            row(what, f"{value / 1024:.0f} KiB", "< 1 MiB", value < 1024 * 1024)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]))
