@@ -313,6 +313,53 @@ TEST_F(EmissiveTest, OnlyFrequencyAutomaticAndAllInOneStoreTheirCode)
     }
 }
 
+// What each procedure leaves in the threshold, the edge counts and the mode, when it succeeds
+// and when its first command is rejected: steps before the failing command keep their effect,
+// later ones do not happen.
+TEST_F(EmissiveTest, ThresholdEdgesAndModeAfterSuccessAndAfterAFirstCommandFailure)
+{
+    using Edges = std::array<uint16_t, 3>;
+    constexpr double kUntouched = -7.0;
+    constexpr Edges kLeft = {9, 9, 9};
+    struct Case {
+        uint32_t mode; // as OrviMeasure takes it
+        bool fails;
+        Scripted reply;
+        double lowLightFrequency;
+        Edges edges;
+        uint8_t stored;
+    };
+    const Scripted bright = Freq({4000, 4000, 4000});
+    const Scripted slow = Period({6000000, 6000000, 6000000});
+    const Scripted aio = AIO({5, 5, 5}, {9, 9, 9});
+    const Case cases[] = {
+        {1, false, slow, kUntouched, {2, 2, 2}, 42},  {1, true, slow, kUntouched, {2, 2, 2}, 42},
+        {4, false, bright, kUntouched, {0, 0, 0}, 3}, {4, true, bright, kUntouched, {0, 0, 0}, 3},
+        {5, false, bright, 250.0, {0, 0, 0}, 5},      {5, true, bright, kUntouched, kLeft, 5},
+        {6, false, slow, kUntouched, kLeft, 42},      {6, true, slow, kUntouched, kLeft, 42},
+        {7, false, bright, 250.0, {0, 0, 0}, 7},      {7, true, bright, kUntouched, kLeft, 7},
+        {8, false, aio, 0.0, kLeft, 8},               {8, true, aio, 0.0, kLeft, 8},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.fails ? ", rejected" : ""));
+        OrviMeasurementStateBlock_t &b = *Block();
+        b.lowLightFrequency = kUntouched;
+        std::copy(kLeft.begin(), kLeft.end(), b.edgeCounts);
+        b.measurementMode = 42;
+        if (c.fails) {
+            OrviVirtualInjectFault(instrument, c.reply.command, OrviVirtualFaultStatus, 0x81, 0, 1);
+        } else {
+            Script({c.reply});
+        }
+        double record[4];
+        EXPECT_EQ(OrviMeasure(handle, 1, c.mode, record),
+                  c.fails ? OrviErrAcquisitionRejected : OrviSuccess);
+        EXPECT_EQ(b.lowLightFrequency, c.lowLightFrequency);
+        EXPECT_EQ((Edges{b.edgeCounts[0], b.edgeCounts[1], b.edgeCounts[2]}), c.edges);
+        EXPECT_EQ(b.measurementMode, c.stored);
+    }
+}
+
 TEST_F(EmissiveTest, MeasureWithModeFourLeavesFrequencyForTheStoredModeExports)
 {
     Script({Freq({4000, 4000, 4000}), Freq({800, 800, 800})});
