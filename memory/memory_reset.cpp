@@ -59,8 +59,9 @@ OrviStatus_t EraseRangeInChunks(CQuor2OrviCalibrator &instrument, const EraseRan
 {
     uint32_t address = range.first;
     do {
-        const uint32_t length =
-            range.last - address > kEraseChunk ? kEraseChunk : range.last + 1 - address;
+        // Never more than the erased block holds: an instrument that reported a short count can
+        // leave exactly 33 bytes to go.
+        const uint32_t length = std::min<uint32_t>(kEraseChunk, range.last + 1 - address);
         uint8_t count = 0;
         const OrviStatus_t status = EraseChunk(instrument, static_cast<uint16_t>(address),
                                                static_cast<uint8_t>(length), progress, &count);
