@@ -160,7 +160,10 @@ int CZandelHID::Read(uint32_t timeoutMs, bool closeOnTimeout)
     int result = kHidFailure;
     const DWORD wait = WaitForSingleObject(readEvent, timeoutMs);
     if (wait == WAIT_OBJECT_0) {
-        result = kHidOk;
+        // A read that completed with an error (the device went away) brought no report: the
+        // buffer still holds the previous one, which must not pass as this reply.
+        result = GetOverlappedResult(overlappedHandle, &overlapped, &bytesRead, FALSE) ? kHidOk
+                                                                                     : kHidFailure;
     } else if (wait == WAIT_TIMEOUT) {
         CancelIo(overlappedHandle);
         // Let the cancelled read finish so it cannot land in the buffer during a later read.
