@@ -4,6 +4,8 @@
 #include <string>
 
 #include "bench_instrument.h"
+#include "interface/registry.h"
+#include "measure/backlight.h"
 
 namespace orvi_bench {
 namespace {
@@ -79,6 +81,29 @@ void MeasureBacklightFrequency(benchmark::State &state, bool latency)
 }
 BENCHMARK_CAPTURE(MeasureBacklightFrequency, square_120hz, false);
 BENCHMARK_CAPTURE(MeasureBacklightFrequency, square_120hz_latency, true);
+
+// The analysis of one capture alone (its 256-point spectrum and peak), on samples the virtual
+// instrument captured once at 1000 samples per second.
+void BacklightAnalysisPerCapture(benchmark::State &state)
+{
+    constexpr uint8_t kInterval = 10;
+    BenchInstrument instrument({.configure = [](OrviVirtualInstrument_t *inst) {
+        OrviVirtualSetLightD65(inst, kBright);
+        OrviVirtualSetFlicker(inst, OrviVirtualSquare, 120.0, 0.6, 0.5);
+    }});
+    uint8_t samples[kBacklightSampleCount] = {};
+    if (CaptureBacklightSamples(*FindInstrument(instrument.Handle()), kInterval, samples) != OrviSuccess) {
+        state.SkipWithError("the capture failed");
+        return;
+    }
+    uint16_t frequency = 0;
+    for (auto _ : state) {
+        frequency = BacklightFrequencyFromSamples(samples, kInterval);
+        benchmark::DoNotOptimize(frequency);
+    }
+    state.counters["hz"] = frequency;
+}
+BENCHMARK(BacklightAnalysisPerCapture);
 
 // Registered from the table: every procedure in both lights, without and with the latency model.
 const bool registered = [] {
