@@ -23,8 +23,8 @@ const char *FaultName(Fault fault);
 // An instrument status byte that no command issuer translates, so it comes back as it is.
 constexpr uint8_t kStatusByte = 0x42;
 constexpr int32_t kStatusResult = kStatusByte;
-// A result the table leaves open (the export's own statuses are not examined): any of the
-// export's result numbers 0, 1 or 2.
+// A result left open because the export does not examine the statuses of the calls it makes:
+// any of its result numbers 0, 1 or 2.
 constexpr int32_t kAnyResultNumber = INT32_MIN;
 
 // The export's result when a fault hits one exchange, by fault kind.
