@@ -60,7 +60,7 @@ orvi_build_dir() {
 
 orvi_configure_options() {
     case "$1" in
-    release) echo "-DCMAKE_BUILD_TYPE=Release" ;;
+    release) echo "-DCMAKE_BUILD_TYPE=Release -DORVI_BUILD_BENCH=ON" ;;
     sanitize) echo "-DCMAKE_BUILD_TYPE=Debug -DORVI_SANITIZE=ON" ;;
     windows) echo "-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=$ORVI_ROOT/cmake/mingw-w64-x86_64.cmake" ;;
     *)
