@@ -2,6 +2,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <filesystem>
+#include <system_error>
 #endif
 
 namespace {
@@ -37,6 +40,13 @@ FilePtr OpenUtf8Path(const char *path, const char *mode)
 
 FilePtr OpenBytePath(const char *path, const char *mode)
 {
+#ifndef _WIN32
+    // fopen opens a folder here as a file that reads nothing; it is no file of ours either way.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        return nullptr;
+    }
+#endif
     return FilePtr(std::fopen(path, mode));
 }
 

@@ -93,6 +93,11 @@ TEST_F(CMFLoadTest, FailuresChangeNothing)
     EXPECT_EQ(LoadCMFDataFile(*instrument, good.c_str(), 0), OrviErrInvalidArgument);
     EXPECT_EQ(LoadCMFDataFile(*instrument, good.c_str(), 4), OrviErrInvalidArgument);
     EXPECT_EQ(LoadCMFDataFile(*instrument, folder.Path("missing.txt").c_str(), 3), OrviErrCMFFileOpen);
+    std::string plainFolder = folder.Folder(); // a folder is no file, whether the system opens it or not
+    plainFolder.pop_back();
+    for (const std::string &notAFile : {folder.Folder(), plainFolder}) {
+        EXPECT_EQ(LoadCMFDataFile(*instrument, notAFile.c_str(), 3), OrviErrCMFFileOpen) << notAFile;
+    }
     EXPECT_EQ(LoadCMFDataFile(*instrument, nullptr, 3), OrviErrCMFFileOpen);
     EXPECT_EQ(LoadCMFDataFile(*instrument, malformed.c_str(), 3), OrviErrCMFFileFormat);
 
