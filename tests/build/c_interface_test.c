@@ -1,5 +1,6 @@
 /* A C11 program using the SDK through its public headers and shared libraries: the headers (with
-   their layout checks) compile as C, and the records the library fills read back correctly in C.
+   their layout checks) compile as C, the statuses have the values callers compare against, and
+   the records the library fills read back correctly in C.
    Built in the build tree and against an installed tree; ORVI_EXPECTED_VERSION_MAJOR, _MINOR and
    _PATCH give the project version the libraries must carry. */
 #include <stdio.h>
@@ -21,6 +22,51 @@ static int failures = 0;
             ++failures;                                                           \
         }                                                                         \
     } while (0)
+
+/* Every status of the interface by its name, with the value callers compare against. */
+#define STATUS(name, value) {name, value, #name}
+static const struct {
+    OrviStatus_t status;
+    int value;
+    const char *name;
+} kStatuses[] = {
+    STATUS(OrviSuccess, 0),
+    STATUS(OrviErrFailure, -1),
+    STATUS(OrviErrLinkTimeout, -3),
+    STATUS(OrviErrInvalidDeviceHandle, -101),
+    STATUS(OrviErrNoDeviceFound, -102),
+    STATUS(OrviErrFunctionNotSupported, -504),
+    STATUS(OrviErrInstrumentLocked, -505),
+    STATUS(OrviErrDeviceAlreadyOpen, -508),
+    STATUS(OrviErrDeviceNotOpen, -509),
+    STATUS(OrviErrUnexpectedReply, -510),
+    STATUS(OrviErrAcquisitionRejected, -512),
+    STATUS(OrviErrCalibrationChecksum, -513),
+    STATUS(OrviErrInvalidArgument, -517),
+    STATUS(OrviErrIncompatibleInstrument, -520),
+    STATUS(OrviErrCommandTimeout, -522),
+    STATUS(OrviErrCommandFailed, -523),
+    STATUS(OrviErrFirstUseTimeRefused, -524),
+    STATUS(OrviErrFirstUseTimeAlreadySet, -525),
+    STATUS(OrviErrMemoryResetVerify, -526),
+    STATUS(OrviErrDisplayDataUnreadable, -600),
+    STATUS(OrviErrTooFewDisplays, -601),
+    STATUS(OrviErrWavelengthIncrement, -602),
+    STATUS(OrviErrWavelengthRange, -603),
+    STATUS(OrviErrCMFFileOpen, -605),
+    STATUS(OrviErrCMFFileFormat, -606),
+};
+
+static void check_status_codes(void)
+{
+    for (size_t i = 0; i < sizeof kStatuses / sizeof kStatuses[0]; ++i) {
+        if ((int)kStatuses[i].status != kStatuses[i].value) {
+            fprintf(stderr, "%s is %d, not %d\n", kStatuses[i].name, (int)kStatuses[i].status,
+                    kStatuses[i].value);
+            ++failures;
+        }
+    }
+}
 
 static void check_version_text(void)
 {
@@ -93,6 +139,7 @@ static void check_open_instrument(OrviVirtualInstrument_t *inst)
 
 int main(void)
 {
+    check_status_codes();
     check_version_text();
 #ifdef _WIN32
     check_dll_version();
