@@ -17,7 +17,10 @@ def row(figure, value, target, met):
 
 def main(path):
     with open(path, encoding="utf-8") as f:
-        benches = [b for b in json.load(f)["benchmarks"] if b.get("run_type", "iteration") == "iteration"]
+        runs = json.load(f)["benchmarks"]
+    # With --benchmark_repetitions the medians stand for each benchmark.
+    medians = [dict(b, name=b["run_name"]) for b in runs if b.get("aggregate_name") == "median"]
+    benches = medians or [b for b in runs if b.get("run_type", "iteration") == "iteration"]
     by_name = {b["name"]: b for b in benches}
 
     print("Host CPU per exchange (OrviFuncDoCommand)")
