@@ -19,7 +19,7 @@ std::vector<std::string> SplitColons(const std::string &text)
     return parts;
 }
 
-double PositiveNumber(const std::string &text, const std::string &spec)
+double PositiveNumber(const std::string &text, const std::string &light)
 {
     size_t used = 0;
     double value = 0.0;
@@ -29,13 +29,13 @@ double PositiveNumber(const std::string &text, const std::string &spec)
         used = 0;
     }
     if (used != text.size() || !(value >= 0.0)) {
-        throw UsageError("--light " + spec + ": '" + text + "' is not a non-negative number");
+        throw UsageError("--light " + light + ": '" + text + "' is not a non-negative number");
     }
     return value;
 }
 
 void ApplyDisplay(OrviVirtualInstrument_t *instrument, const std::string &colour, double luminance,
-                  const std::string &spec)
+                  const std::string &light)
 {
     struct Drive {
         const char *name;
@@ -52,7 +52,7 @@ void ApplyDisplay(OrviVirtualInstrument_t *instrument, const std::string &colour
             return;
         }
     }
-    throw UsageError("--light " + spec +
+    throw UsageError("--light " + light +
                      ": the display colour is white, red, green, blue or black");
 }
 
@@ -99,24 +99,24 @@ std::vector<double> ReadSpectrumFile(const std::string &path)
     return radiance;
 }
 
-void ApplyLight(OrviVirtualInstrument_t *instrument, const std::string &spec)
+void ApplyLight(OrviVirtualInstrument_t *instrument, const std::string &light)
 {
-    const std::vector<std::string> parts = SplitColons(spec);
+    const std::vector<std::string> parts = SplitColons(light);
     const std::string kind = parts.empty() ? "" : parts[0];
     if (kind == "blackbody" && parts.size() == 3) {
-        OrviVirtualSetLightBlackbody(instrument, PositiveNumber(parts[1], spec),
-                                     PositiveNumber(parts[2], spec));
+        OrviVirtualSetLightBlackbody(instrument, PositiveNumber(parts[1], light),
+                                     PositiveNumber(parts[2], light));
     } else if (kind == "d65" && parts.size() == 2) {
-        OrviVirtualSetLightD65(instrument, PositiveNumber(parts[1], spec));
+        OrviVirtualSetLightD65(instrument, PositiveNumber(parts[1], light));
     } else if (kind == "display" && parts.size() == 3) {
-        ApplyDisplay(instrument, parts[1], PositiveNumber(parts[2], spec), spec);
+        ApplyDisplay(instrument, parts[1], PositiveNumber(parts[2], light), light);
     } else if (kind == "spectrum" && parts.size() >= 2) {
-        const std::string path = spec.substr(spec.find(':') + 1);
+        const std::string path = light.substr(light.find(':') + 1);
         OrviVirtualSetLightSpectrum(instrument, ReadSpectrumFile(path).data());
     } else if (kind == "dark" && parts.size() == 1) {
         OrviVirtualSetDark(instrument);
     } else {
-        throw UsageError("--light " + spec +
+        throw UsageError("--light " + light +
                          ": use blackbody:K:cd, d65:cd, display:white|red|green|blue:cd, "
                          "spectrum:FILE or dark");
     }

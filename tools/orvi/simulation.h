@@ -7,6 +7,6 @@
 #include "orvi_virtual.h"
 
 // blackbody:K:cd, d65:cd, display:white|red|green|blue:cd or spectrum:FILE. Throws UsageError.
-void ApplyLight(OrviVirtualInstrument_t *instrument, const std::string &spec);
+void ApplyLight(OrviVirtualInstrument_t *instrument, const std::string &light);
 // A spectrum file: lines "nm value" (comma or blanks between), interpolated onto 380..730 nm.
 std::vector<double> ReadSpectrumFile(const std::string &path);
