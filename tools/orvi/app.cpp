@@ -16,6 +16,46 @@ Examples:
   orvi list                               the instruments attached
   orvi measure --count 10 --format csv    ten readings as CSV)";
 
+// Examples for each command's --help, by command name.
+const std::map<std::string, std::string> kExamples = {
+    {"list", "  orvi list\n  orvi --simulate --format json list"},
+    {"info", "  orvi info --device 1\n  orvi --simulate --format json info"},
+    {"measure", "  orvi measure\n"
+                "  orvi measure --count 10 --interval 1 --format csv > readings.csv\n"
+                "  orvi measure --mode adaptive --target 0.5      dark scenes, more precision\n"
+                "  orvi measure --calibration 2                   entry 2 of orvi calibrations\n"
+                "  orvi measure --display-file oled.edr           display-type calibration\n"
+                "  orvi --simulate --light blackbody:2856:100 measure"},
+    {"ambient", "  orvi ambient\n  orvi --simulate --light d65:250 ambient"},
+    {"flicker", "  orvi flicker\n  orvi --simulate --flicker 240 flicker --samples"},
+    {"calibrations", "  orvi calibrations\n  orvi calibrations --choose __IDENTITY__"},
+    {"fit", "  orvi fit patches.csv          rows: Y,x,y,R,G,B[,weight]"},
+    {"memory", "  orvi memory dump --memory external backup.bin\n"
+               "  orvi memory restore --memory external backup.bin --yes"},
+    {"dump", "  orvi memory dump --memory internal internal.bin --force"},
+    {"restore", "  orvi memory restore --memory external backup.bin --yes"},
+    {"reset", "  orvi memory reset --memory external --yes"},
+    {"led", "  orvi led --mode blink --time1 0.2 --time2 0.2 --count 5"},
+    {"selftest", "  orvi selftest\n  orvi --simulate selftest"},
+};
+
+constexpr const char *kCommandFooter =
+    "\nGlobal options, before or after the command: --device N, --format text|csv|json, "
+    "--simulate, --light, --flicker (see 'orvi --help').\n"
+    "Exit status: 0 success, 1 instrument or measurement failure, 2 usage error.";
+
+// Gives every command (and subcommand) its own examples and the common notes in its --help.
+void DescribeCommands(CLI::App &parent)
+{
+    for (CLI::App *command : parent.get_subcommands([](CLI::App *) { return true; })) {
+        const auto examples = kExamples.find(command->get_name());
+        const std::string text =
+            examples == kExamples.end() ? "" : "\nExamples:\n" + examples->second + "\n";
+        command->footer(text + kCommandFooter);
+        DescribeCommands(*command);
+    }
+}
+
 void AddGlobalOptions(CLI::App &app, GlobalOptions &options)
 {
     static const std::map<std::string, OutputFormat> kFormats = {
@@ -55,6 +95,7 @@ int RunOrvi(int argc, const char *const *argv, std::ostream &out, std::ostream &
     AddMeasureCommands(app, options);
     AddCalibrationCommands(app, options);
     AddMemoryCommands(app, options);
+    DescribeCommands(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &error) {
