@@ -28,6 +28,11 @@ struct Observer {
     int samplesRead = 0;
 };
 
+// A clone without the shared CIE data beside it skips the comparisons that need the table.
+constexpr const char *kNoObserverTable =
+    "no CIE 1931 table in " ORVI_SHARED_DATA_DIR
+    " (configure with -DORVI_SHARED_DATA_DIR=<folder of the CIE data>)";
+
 const Observer &CIE1931()
 {
     static const Observer observer = [] {
@@ -82,7 +87,10 @@ class ObserverSensorsTest : public OpenInstrumentTest {
 protected:
     void Configure(OrviVirtualInstrument_t *inst) override
     {
-        ASSERT_EQ(CIE1931().samplesRead, kSamples) << "the CIE 1931 table was not found";
+        if (CIE1931().samplesRead == 0) {
+            GTEST_SKIP() << kNoObserverTable;
+        }
+        ASSERT_EQ(CIE1931().samplesRead, kSamples) << "the CIE 1931 table is incomplete";
         std::vector<float> curves(3 * kSamples);
         for (int c = 0; c < 3; ++c) {
             for (int k = 0; k < kSamples; ++k) {
@@ -164,7 +172,10 @@ private:
 // frequency count alone would quantise its weaker channels beyond the tolerance).
 TEST_F(ColorimetryTest, DisplayCalibratedFromItsPrimarySpectra)
 {
-    ASSERT_EQ(CIE1931().samplesRead, kSamples) << "the CIE 1931 table was not found";
+    if (CIE1931().samplesRead == 0) {
+        GTEST_SKIP() << kNoObserverTable;
+    }
+    ASSERT_EQ(CIE1931().samplesRead, kSamples) << "the CIE 1931 table is incomplete";
     struct Setting {
         OrviMeasurementMode_t mode;
         double white;
