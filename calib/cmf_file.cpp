@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "calib/spectral.h"
+#include "calib/wavelength_grid.h"
 #include "calib/text_scan.h"
 
 namespace {

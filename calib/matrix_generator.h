@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "calib/edr_data.h"
-#include "calib/spectral.h"
+#include "calib/wavelength_grid.h"
 
 constexpr int kMaxDisplays = 100;
 constexpr int kDisplaySampleRoom = 401;

@@ -6,7 +6,7 @@
 
 #include "orvi.h"
 #include "calib/matrix_generator.h"
-#include "calib/spectral.h"
+#include "calib/wavelength_grid.h"
 #include "link/device.h"
 
 constexpr uint32_t kFolderTextSize = 260;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "calib/spectral.h"
+#include "calib/wavelength_grid.h"
 #include "memory/chunk_transfer.h"
 #include "memory/memory_access.h"
 

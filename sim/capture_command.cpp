@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "sim/capture_waveform.h"
-#include "sim/light_spectra.h"
+#include "sim/light_sources.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "orvi_virtual.h"
 #include "sim/light_display.h"
-#include "sim/light_spectra.h"
+#include "sim/light_sources.h"
 #include "sim/virtual_instrument.h"
 
 extern "C" {

@@ -2,7 +2,7 @@
 // full white sits at the D65 white point.
 #pragma once
 
-#include "sim/light_spectra.h"
+#include "sim/light_sources.h"
 
 constexpr int kDisplayPrimaries = 3; // 0 red, 1 green, 2 blue
 

@@ -9,7 +9,7 @@
 #include "orvi_virtual.h"
 #include "sensor_test_instrument.h"
 #include "sim/light_display.h"
-#include "sim/light_spectra.h"
+#include "sim/light_sources.h"
 
 namespace orvi_test {
 namespace {

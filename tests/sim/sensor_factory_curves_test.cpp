@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "calib/default_cmf.h"
-#include "sim/light_spectra.h"
+#include "sim/light_sources.h"
 #include "sim/virtual_instrument.h"
 
 namespace orvi_test {

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "calib/spectral.h"
+#include "calib/wavelength_grid.h"
 #include "tools/orvi/tool_error.h"
 
 namespace {

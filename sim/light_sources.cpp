@@ -1,4 +1,4 @@
-#include "sim/light_spectra.h"
+#include "sim/light_sources.h"
 
 #include <cmath>
 
