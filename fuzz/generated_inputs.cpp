@@ -7,14 +7,11 @@
 #include <fstream>
 #include <random>
 
+#include "calib/edr_data.h"
+#include "calib/wavelength_grid.h"
+
 namespace orvi_inputs {
 namespace {
-
-constexpr size_t kHeaderSize = 600;
-constexpr size_t kDisplayRecordSize = 128;
-constexpr size_t kSpectralRecordSize = 28;
-constexpr size_t kCorrectionRecordSize = 92;
-constexpr int kSpectralSamples = 351;
 
 void PutLE(Bytes &bytes, size_t offset, uint64_t value, int width)
 {
@@ -64,7 +61,7 @@ std::vector<double> Spectrum(int samples, int display)
 
 Bytes DisplayData(const DisplayDataShape &shape)
 {
-    Bytes bytes(kHeaderSize, 0);
+    Bytes bytes(kEDRHeaderSize, 0);
     PutText(bytes, 0, "EDR DATA1", 24);
     PutLE(bytes, 24, 1700000000u + static_cast<uint64_t>(shape.seed), 8);
     PutText(bytes, 32, "generated", 64);
@@ -80,16 +77,16 @@ Bytes DisplayData(const DisplayDataShape &shape)
     PutDouble(bytes, 576, shape.increment);
     for (int32_t i = 0; i < shape.displays; ++i) {
         const size_t at = bytes.size();
-        bytes.resize(at + kDisplayRecordSize, 0);
+        bytes.resize(at + kEDRDisplayRecordSize, 0);
         PutText(bytes, at, "DISPLAY DATA", 16);
         PutText(bytes, at + 16, "patch " + std::to_string(i), 64);
         if (shape.spectralFlag == 1) {
-            AppendValueRecord(bytes, "SPECTRAL DATA", kSpectralRecordSize, 16,
+            AppendValueRecord(bytes, "SPECTRAL DATA", kEDRSpectralRecordSize, 16,
                               Spectrum(shape.samples, shape.seed * 131 + i));
         }
     }
     if (shape.correction) {
-        AppendValueRecord(bytes, "CORRECTION DATA", kCorrectionRecordSize, 80,
+        AppendValueRecord(bytes, "CORRECTION DATA", kEDRCorrectionRecordSize, 80,
                           std::vector<double>(kSpectralSamples, 1.01));
     }
     return bytes;
