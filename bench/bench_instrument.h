@@ -85,4 +85,15 @@ private:
     bool running_ = false;
 };
 
+// Runs `step` between two measured calls, outside both the benchmark's timing and the figures.
+template <typename Step>
+void Untimed(benchmark::State &state, Figures &figures, Step step)
+{
+    state.PauseTiming();
+    figures.Pause();
+    step();
+    figures.Resume();
+    state.ResumeTiming();
+}
+
 } // namespace orvi_bench

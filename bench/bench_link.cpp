@@ -113,11 +113,7 @@ void OpenFromClosed(benchmark::State &state, bool mapped, bool latency)
             state.SkipWithError("the open failed");
             break;
         }
-        state.PauseTiming();
-        figures.Pause();
-        OrviDeviceClose(instrument.Handle());
-        figures.Resume();
-        state.ResumeTiming();
+        Untimed(state, figures, [&] { OrviDeviceClose(instrument.Handle()); });
     }
     figures.Report(state, state.iterations());
 }

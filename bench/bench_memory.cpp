@@ -50,11 +50,7 @@ void Reset(benchmark::State &state, ImageTransfer reset)
             state.SkipWithError("the reset failed");
             break;
         }
-        state.PauseTiming();
-        figures.Pause();
-        OrviVirtualLoadFactoryImage(instrument.Instrument());
-        figures.Resume();
-        state.ResumeTiming();
+        Untimed(state, figures, [&] { OrviVirtualLoadFactoryImage(instrument.Instrument()); });
     }
     figures.Report(state, state.iterations());
 }
