@@ -55,58 +55,64 @@ class Instrument:
         return False
 
     def open(self):
-        check(self._lib.OrviDeviceOpen(self.handle), "OrviDeviceOpen")
+        self._call("OrviDeviceOpen")
 
     def close(self):
-        check(self._lib.OrviDeviceClose(self.handle), "OrviDeviceClose")
+        self._call("OrviDeviceClose")
+
+    def _call(self, function, *arguments):
+        check(getattr(self._lib, function)(self.handle, *arguments), function)
+
+    def _get(self, function, ctype):
+        value = ctype()
+        self._call(function, ctypes.byref(value))
+        return value.value
 
     def _doubles(self, function, size, *arguments):
         values = (ctypes.c_double * size)()
-        check(getattr(self._lib, function)(self.handle, *arguments, values), function)
+        self._call(function, *arguments, values)
         return list(values)
+
+    def _catalogue(self):
+        """The catalogue's entry pointers, in index order."""
+        number = ctypes.c_uint32()
+        entries = ctypes.POINTER(ctypes.POINTER(_library.CalibrationEntry))()
+        self._call("OrviGetCalibrationList", ctypes.byref(number), ctypes.byref(entries))
+        return [entries[i] for i in range(number.value)]
 
     # Identity
     @property
     def serial_number(self):
         text = ctypes.create_string_buffer(21)
-        check(self._lib.OrviGetSerialNumber(self.handle, text), "OrviGetSerialNumber")
+        self._call("OrviGetSerialNumber", text)
         return text.value.decode(errors="replace")
 
     @property
     def firmware_version(self):
-        version = ctypes.c_uint16()
-        check(self._lib.OrviFuncGetFWVersion(self.handle, ctypes.byref(version)),
-              "OrviFuncGetFWVersion")
-        return version.value
+        return self._get("OrviFuncGetFWVersion", ctypes.c_uint16)
 
     @property
     def locked(self):
         info = _library.DeviceInfo()
-        check(self._lib.OrviGetDeviceInfo(self.handle, ctypes.byref(info)), "OrviGetDeviceInfo")
+        self._call("OrviGetDeviceInfo", ctypes.byref(info))
         return bool(info.lockFlag)
 
     # Settings
     @property
     def integration_time(self):
-        seconds = ctypes.c_double()
-        check(self._lib.OrviGetIntegrationTime(self.handle, ctypes.byref(seconds)),
-              "OrviGetIntegrationTime")
-        return seconds.value
+        return self._get("OrviGetIntegrationTime", ctypes.c_double)
 
     @integration_time.setter
     def integration_time(self, seconds):
-        check(self._lib.OrviSetIntegrationTime(self.handle, seconds), "OrviSetIntegrationTime")
+        self._call("OrviSetIntegrationTime", seconds)
 
     @property
     def measurement_mode(self):
-        mode = ctypes.c_uint32()
-        check(self._lib.OrviGetMeasurementMode(self.handle, ctypes.byref(mode)),
-              "OrviGetMeasurementMode")
-        return mode.value
+        return self._get("OrviGetMeasurementMode", ctypes.c_uint32)
 
     @measurement_mode.setter
     def measurement_mode(self, mode):
-        check(self._lib.OrviSetMeasurementMode(self.handle, mode), "OrviSetMeasurementMode")
+        self._call("OrviSetMeasurementMode", mode)
 
     # Measurement
     def measure(self, mode=None):
@@ -131,25 +137,18 @@ class Instrument:
         return Yxy(*self._doubles("OrviMeasureAmbient", 4))
 
     def backlight_frequency(self):
-        hertz = ctypes.c_uint16()
-        check(self._lib.OrviMeasureBacklightFrequency(self.handle, ctypes.byref(hertz)),
-              "OrviMeasureBacklightFrequency")
-        return hertz.value
+        return self._get("OrviMeasureBacklightFrequency", ctypes.c_uint16)
 
     # Calibration
     def calibrations(self):
-        number = ctypes.c_uint32()
-        entries = ctypes.POINTER(ctypes.POINTER(_library.CalibrationEntry))()
-        check(self._lib.OrviGetCalibrationList(self.handle, ctypes.byref(number),
-                                               ctypes.byref(entries)), "OrviGetCalibrationList")
+        entries = self._catalogue()
         current = ctypes.POINTER(_library.CalibrationEntry)()
-        check(self._lib.OrviGetCalibration(self.handle, ctypes.byref(current)),
-              "OrviGetCalibration")
+        self._call("OrviGetCalibration", ctypes.byref(current))
         current_address = ctypes.cast(current, ctypes.c_void_p).value
         result = []
-        for i in range(number.value):
-            entry = entries[i].contents
-            address = ctypes.cast(entries[i], ctypes.c_void_p).value
+        for i, pointer in enumerate(entries):
+            entry = pointer.contents
+            address = ctypes.cast(pointer, ctypes.c_void_p).value
             result.append(Calibration(i, entry.type, entry.label.decode(errors="replace"),
                                       entry.name.decode(errors="replace"),
                                       address == current_address))
@@ -157,18 +156,12 @@ class Instrument:
 
     def choose_calibration(self, label_or_index):
         """Make the catalogue entry with this index or label current."""
-        number = ctypes.c_uint32()
-        entries = ctypes.POINTER(ctypes.POINTER(_library.CalibrationEntry))()
-        check(self._lib.OrviGetCalibrationList(self.handle, ctypes.byref(number),
-                                               ctypes.byref(entries)), "OrviGetCalibrationList")
-        for i in range(number.value):
-            entry = entries[i].contents
-            if label_or_index in (i, entry.label.decode(errors="replace")):
-                check(self._lib.OrviSetCalibration(self.handle, entries[i]), "OrviSetCalibration")
+        for i, pointer in enumerate(self._catalogue()):
+            if label_or_index in (i, pointer.contents.label.decode(errors="replace")):
+                self._call("OrviSetCalibration", pointer)
                 return
         raise OrviError(-517, "choose_calibration(%r)" % (label_or_index,))
 
     def calibrate_from_file(self, path):
         """Calibrate for the display type in a display-data file."""
-        check(self._lib.OrviSetCalibrationFromFile(self.handle, str(path).encode()),
-              "OrviSetCalibrationFromFile")
+        self._call("OrviSetCalibrationFromFile", str(path).encode())
