@@ -12,43 +12,40 @@
 namespace orvi_bench {
 namespace {
 
-void SetCalibrationFromFile(benchmark::State &state)
+// Times `load` on one file, written into a scratch folder that is also the support-file folder.
+template <typename Contents, typename Load>
+void LoadFile(benchmark::State &state, const char *name, const Contents &contents, Load load)
 {
-    const orvi_inputs::ScratchFolder folder("orvi_bench_calibration");
-    orvi_inputs::DisplayDataShape shape;
-    shape.displays = 100;
-    shape.samples = 401;
-    shape.end = 780.0;
-    const std::string path = (folder.Path() / "display.edr").string();
-    orvi_inputs::WriteFile(path, orvi_inputs::DisplayData(shape));
+    const orvi_inputs::ScratchFolder folder("orvi_bench_load");
+    const std::string path = (folder.Path() / name).string();
+    orvi_inputs::WriteFile(path, contents);
     BenchInstrument instrument;
     OrviSetSupportFilePath(instrument.Handle(), folder.Folder().c_str());
     Figures figures(instrument);
     for (auto _ : state) {
-        if (OrviSetCalibrationFromFile(instrument.Handle(), path.c_str()) != OrviSuccess) {
-            state.SkipWithError("the calibration failed");
-            break;
-        }
-    }
-    figures.Report(state, state.iterations());
-}
-BENCHMARK(SetCalibrationFromFile)->Unit(benchmark::kMicrosecond);
-
-void LoadCMFDataFile(benchmark::State &state)
-{
-    const orvi_inputs::ScratchFolder folder("orvi_bench_cmf");
-    const std::string path = (folder.Path() / "observer.cmf").string();
-    orvi_inputs::WriteFile(path, orvi_inputs::CMFText(DefaultCMF));
-    BenchInstrument instrument;
-    OrviSetSupportFilePath(instrument.Handle(), folder.Folder().c_str());
-    Figures figures(instrument);
-    for (auto _ : state) {
-        if (OrviLoadCMFDataFile(instrument.Handle(), path.c_str(), OrviCMFTargetBoth) != OrviSuccess) {
+        if (load(instrument.Handle(), path.c_str()) != OrviSuccess) {
             state.SkipWithError("the load failed");
             break;
         }
     }
     figures.Report(state, state.iterations());
+}
+
+void SetCalibrationFromFile(benchmark::State &state)
+{
+    orvi_inputs::DisplayDataShape shape;
+    shape.displays = 100;
+    shape.samples = 401;
+    shape.end = 780.0;
+    LoadFile(state, "display.edr", orvi_inputs::DisplayData(shape), OrviSetCalibrationFromFile);
+}
+BENCHMARK(SetCalibrationFromFile)->Unit(benchmark::kMicrosecond);
+
+void LoadCMFDataFile(benchmark::State &state)
+{
+    LoadFile(state, "observer.cmf", orvi_inputs::CMFText(DefaultCMF), [](void *handle, const char *path) {
+        return OrviLoadCMFDataFile(handle, path, OrviCMFTargetBoth);
+    });
 }
 BENCHMARK(LoadCMFDataFile)->Unit(benchmark::kMicrosecond);
 
