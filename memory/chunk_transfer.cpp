@@ -7,8 +7,6 @@
 namespace {
 
 constexpr int kAttempts = 3;
-constexpr OrviStatus_t kBusy = static_cast<OrviStatus_t>(0x50);
-constexpr OrviStatus_t kBusyAlt = static_cast<OrviStatus_t>(0x51);
 
 uint8_t ChunkLength(uint32_t remaining, uint8_t chunkSize)
 {
@@ -22,7 +20,7 @@ OrviStatus_t SendWhileBusy(CZandelHIDDevice &device, Send send)
     OrviStatus_t status = OrviSuccess;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         status = send();
-        if (status != kBusy && status != kBusyAlt) {
+        if (!IsBusyStatus(status)) {
             break;
         }
         device.Pause(kChunkPauseMs);

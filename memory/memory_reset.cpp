@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "memory/chunk_transfer.h"
 #include "memory/memory_access.h"
 #include "memory/records.h"
 
@@ -10,9 +11,6 @@ namespace {
 constexpr uint32_t kKeptInternalBytes = 4; // the device number
 constexpr uint32_t kEraseChunk = 32;
 constexpr uint32_t kEraseAttempts = 3;
-constexpr uint32_t kPauseMs = 10;
-constexpr OrviStatus_t kBusyStatus = static_cast<OrviStatus_t>(0x50);
-constexpr OrviStatus_t kBusyStatusAlt = static_cast<OrviStatus_t>(0x51);
 
 uint32_t NextBlockStart(uint32_t address)
 {
@@ -32,7 +30,7 @@ OrviStatus_t EraseChunk(CQuor2OrviCalibrator &instrument, uint16_t address, uint
     OrviStatus_t status = OrviErrCommandFailed;
     for (uint32_t attempt = 0; attempt < kEraseAttempts; ++attempt) {
         if (attempt > 0) {
-            instrument.Pause(kPauseMs);
+            instrument.Pause(kChunkPauseMs);
         }
         *count = 0;
         const OrviStatus_t written =
@@ -41,7 +39,7 @@ OrviStatus_t EraseChunk(CQuor2OrviCalibrator &instrument, uint16_t address, uint
             progress.lastReportedCount = *count;
             return OrviSuccess;
         }
-        if (written == OrviSuccess || written == kBusyStatus || written == kBusyStatusAlt) {
+        if (written == OrviSuccess || IsBusyStatus(written)) {
             // A write reported with a count of 0 would never advance: it counts as failed.
             status = written == OrviSuccess ? OrviErrCommandFailed : written;
             continue;
@@ -68,7 +66,7 @@ OrviStatus_t EraseRangeInChunks(CQuor2OrviCalibrator &instrument, const EraseRan
         if (status != OrviSuccess) {
             return status;
         }
-        instrument.Pause(kPauseMs);
+        instrument.Pause(kChunkPauseMs);
         address += count;
     } while (address < range.last);
     return OrviSuccess;
