@@ -4,6 +4,7 @@
 
 #include "calib/wavelength_grid.h"
 #include "memory/chunk_transfer.h"
+#include "memory/little_endian.h"
 #include "memory/memory_access.h"
 
 namespace {
@@ -57,9 +58,7 @@ OrviStatus_t WriteExternalRecord(CQuor2OrviCalibrator &instrument, const Externa
     PackExternalRecord(*record, image.data());
     // The cached record takes the new values before the write and keeps them if it fails.
     instrument.externalRecord = *record;
-    const uint16_t checksum = ExternalRecordChecksum(image.data());
-    image[kChecksumAddress] = static_cast<uint8_t>(checksum & 0xFF);
-    image[kChecksumAddress + 1] = static_cast<uint8_t>(checksum >> 8);
+    StoreLittle(ExternalRecordChecksum(image.data()), image.data() + kChecksumAddress);
     return WriteExternalChunks(instrument, image.data(), kExternalRecordSize);
 }
 
