@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "calib/block_matrices.h"
 #include "calib/catalogue.h"
@@ -47,9 +48,8 @@ OrviStatus_t LoadBufferCalibration(CQuor2OrviCalibrator &instrument, const uint8
 // The user entry: from the kept buffer copy when that is where it came from, else its file.
 OrviStatus_t ChooseUserEntry(CQuor2OrviCalibrator &instrument, const CalibrationEntry &entry)
 {
-    char path[sizeof entry.path + 1];
-    CopyFieldText(entry.path, sizeof entry.path, path, sizeof path);
-    if (instrument.calibrationBuffer && std::strcmp(path, kFromBufferName) == 0) {
+    const std::string path = FieldString(entry.path, sizeof entry.path);
+    if (instrument.calibrationBuffer && path == kFromBufferName) {
         const OrviStatus_t status = LoadBufferCalibration(
             instrument, instrument.calibrationBuffer.get(), instrument.calibrationBufferLength);
         if (status == OrviSuccess) {
@@ -57,7 +57,7 @@ OrviStatus_t ChooseUserEntry(CQuor2OrviCalibrator &instrument, const Calibration
         }
         return status;
     }
-    return ApplyDisplayFile(instrument, path, nullptr);
+    return ApplyDisplayFile(instrument, path.c_str(), nullptr);
 }
 
 OrviStatus_t ChooseMatrixEntry(CQuor2OrviCalibrator &instrument, int16_t index)
@@ -91,12 +91,9 @@ OrviStatus_t ChooseCalibration(CQuor2OrviCalibrator &instrument, CalibrationEntr
     case kTreatedAsGeneric:
         ApplyGenericMatrix(instrument);
         break;
-    case CalMappedDisplay: {
-        char path[sizeof entry->path + 1];
-        CopyFieldText(entry->path, sizeof entry->path, path, sizeof path);
-        status = ApplyDisplayFile(instrument, path, entry);
+    case CalMappedDisplay:
+        status = ApplyDisplayFile(instrument, FieldString(entry->path, sizeof entry->path).c_str(), entry);
         break;
-    }
     case CalUserDisplay:
         return ChooseUserEntry(instrument, *entry);
     default:

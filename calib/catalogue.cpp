@@ -78,8 +78,7 @@ CalibrationEntry UserEntry(const EDRHeaderView &header, const char *path)
 
 std::string SupportFolder(const CQuor2OrviCalibrator &instrument)
 {
-    return std::string(instrument.supportFolder,
-                       FieldTextLength(instrument.supportFolder, sizeof instrument.supportFolder));
+    return FieldString(instrument.supportFolder, sizeof instrument.supportFolder);
 }
 
 // One entry per line of the mapping file in the support folder, while room remains for the

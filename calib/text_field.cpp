@@ -14,6 +14,11 @@ size_t FieldTextLength(const char *field, size_t width)
     return nul != nullptr ? static_cast<size_t>(static_cast<const char *>(nul) - field) : width;
 }
 
+std::string FieldString(const char *field, size_t width)
+{
+    return std::string(field, FieldTextLength(field, width));
+}
+
 void CopyFieldText(const char *field, size_t width, char *out, size_t outSize)
 {
     size_t length = FieldTextLength(field, width);
