@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 
-#include "calib/default_cmf.h"
 #include "sim/light_shapes.h"
 
 namespace {
@@ -53,9 +52,9 @@ const std::array<Spectrum, kDisplayPrimaries> &UnitPrimaries()
         for (int p = 0; p < kDisplayPrimaries; ++p) {
             for (int k = 0; k < kSpectrumSamples; ++k) {
                 shapes[p][k] = PrimaryShape(p, SampleWavelength(k));
-                for (int c = 0; c < 3; ++c) {
-                    tristimulus[c][p] += DefaultCMF[c * kSpectralSamples + k] * shapes[p][k];
-                }
+            }
+            for (int c = 0; c < 3; ++c) {
+                tristimulus[c][p] = ObserverSum(c, shapes[p]);
             }
         }
         constexpr double x = 0.3127;

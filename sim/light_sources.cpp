@@ -6,14 +6,19 @@
 #include "calib/default_cmf.h"
 #include "sim/light_shapes.h"
 
+double ObserverSum(int component, const Spectrum &radiance)
+{
+    const double *cmf = DefaultCMF + component * kSpectrumSamples;
+    double sum = 0.0;
+    for (int k = 0; k < kSpectrumSamples; ++k) {
+        sum += cmf[k] * radiance[k];
+    }
+    return sum;
+}
+
 double SpectrumLuminance(const Spectrum &radiance)
 {
-    const double *ybar = DefaultCMF + kSpectralSamples;
-    double luminance = 0.0;
-    for (int k = 0; k < kSpectrumSamples; ++k) {
-        luminance += ybar[k] * radiance[k];
-    }
-    return luminance;
+    return ObserverSum(1, radiance);
 }
 
 Spectrum ScaledToLuminance(const Spectrum &shape, double luminance)

@@ -8,6 +8,10 @@
 
 using Spectrum = std::array<double, kSpectrumSamples>;
 
+// The radiance summed at 1 nm through colour-matching function `component` (0 x-bar, 1 y-bar,
+// 2 z-bar) of the built-in observer.
+double ObserverSum(int component, const Spectrum &radiance);
+
 // Luminance in cd/m^2: the radiance summed at 1 nm through the built-in photopic observer.
 double SpectrumLuminance(const Spectrum &radiance);
 
