@@ -78,21 +78,15 @@ void CZandelHIDBackend::Close()
     device = nullptr;
 }
 
-int CZandelHIDBackend::Read(uint32_t timeoutMs, bool closeOnTimeout)
+int CZandelHIDBackend::Read(uint32_t timeoutMs)
 {
     if (!attached) {
         return kHidFailure;
     }
     const int32_t result =
         backend.read(backend.context, device, inputBuffer.get(), inputReportLength, timeoutMs);
-    if (result == kHidOk) {
-        return kHidOk;
-    }
-    if (result == kHidTimeout) {
-        if (closeOnTimeout) {
-            Close();
-        }
-        return kHidTimeout;
+    if (result == kHidOk || result == kHidTimeout) {
+        return result;
     }
     return kHidFailure;
 }

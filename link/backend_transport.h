@@ -28,7 +28,7 @@ public:
     void WaitNoPendingInstallEvents(uint32_t timeoutMs) override;
 
 private:
-    int Read(uint32_t timeoutMs, bool closeOnTimeout) override;
+    int Read(uint32_t timeoutMs) override;
 
     OrviHidBackend_t backend;
     void *device = nullptr;

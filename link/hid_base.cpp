@@ -21,7 +21,11 @@ void CZandelHIDBase::Close() {}
 
 int CZandelHIDBase::ReadReport(uint32_t timeoutMs)
 {
-    return Read(timeoutMs, true);
+    const int result = Read(timeoutMs);
+    if (result == kHidTimeout) {
+        Close();
+    }
+    return result;
 }
 
 int CZandelHIDBase::WriteReport(const uint8_t *, uint32_t *)
@@ -66,10 +70,10 @@ const char *CZandelHIDBase::GetDevicePath()
 
 int CZandelHIDBase::ReadReportKeepOpen(uint32_t timeoutMs)
 {
-    return Read(timeoutMs, false);
+    return Read(timeoutMs);
 }
 
-int CZandelHIDBase::Read(uint32_t, bool)
+int CZandelHIDBase::Read(uint32_t)
 {
     return kHidFailure;
 }

@@ -44,8 +44,8 @@ public:
     virtual void WaitNoPendingInstallEvents(uint32_t timeoutMs);
 
 protected:
-    // The read behind ReadReport (closeOnTimeout) and ReadReportKeepOpen.
-    virtual int Read(uint32_t timeoutMs, bool closeOnTimeout);
+    // One read behind ReadReport and ReadReportKeepOpen; a time-out leaves the link open.
+    virtual int Read(uint32_t timeoutMs);
     // One input buffer per link, made when the link opens, so reads allocate nothing.
     void AllocateInputBuffer(uint16_t length);
     // Keeps at most kDevicePathSize - 1 characters of path.

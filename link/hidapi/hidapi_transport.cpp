@@ -56,7 +56,7 @@ void CZandelHIDHidapi::Close()
     }
 }
 
-int CZandelHIDHidapi::Read(uint32_t timeoutMs, bool closeOnTimeout)
+int CZandelHIDHidapi::Read(uint32_t timeoutMs)
 {
     if (device == nullptr) {
         return kHidFailure;
@@ -69,9 +69,6 @@ int CZandelHIDHidapi::Read(uint32_t timeoutMs, bool closeOnTimeout)
         return kHidFailure;
     }
     if (count == 0) {
-        if (closeOnTimeout) {
-            Close();
-        }
         return kHidTimeout;
     }
     buffer[0] = 0;

@@ -20,7 +20,7 @@ public:
     bool IsAttached() override;
 
 private:
-    int Read(uint32_t timeoutMs, bool closeOnTimeout) override;
+    int Read(uint32_t timeoutMs) override;
 
     hid_device_ *device = nullptr;
 };

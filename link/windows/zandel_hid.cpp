@@ -144,7 +144,7 @@ void CZandelHID::Close()
     attached = false;
 }
 
-int CZandelHID::Read(uint32_t timeoutMs, bool closeOnTimeout)
+int CZandelHID::Read(uint32_t timeoutMs)
 {
     if (overlappedHandle == nullptr || readEvent == nullptr) {
         return kHidFailure;
@@ -168,9 +168,6 @@ int CZandelHID::Read(uint32_t timeoutMs, bool closeOnTimeout)
         CancelIo(overlappedHandle);
         // Let the cancelled read finish so it cannot land in the buffer during a later read.
         GetOverlappedResult(overlappedHandle, &overlapped, &bytesRead, TRUE);
-        if (closeOnTimeout) {
-            Close();
-        }
         result = kHidTimeout;
     }
     ResetEvent(readEvent);

@@ -30,7 +30,7 @@ private:
     // One enumeration member: 0 when it is the index-th match and now open, else -1.
     int TryMember(DWORD member, uint32_t index, uint32_t &matches, bool &exhausted);
     void OpenMatched(const char *path);
-    int Read(uint32_t timeoutMs, bool closeOnTimeout) override;
+    int Read(uint32_t timeoutMs) override;
 
     HIDP_CAPS capabilities{};
     PSP_DEVICE_INTERFACE_DETAIL_DATA_A detailRecord = nullptr;
