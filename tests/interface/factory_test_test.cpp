@@ -4,26 +4,13 @@
 
 #include "orvi.h"
 #include "orvi_virtual.h"
+#include "support/virtual_instrument_fixture.h"
 
 namespace {
 
 // A bus the factory functions find and open themselves; nothing is registered beforehand.
-class FactoryTest : public ::testing::Test {
+class FactoryTest : public orvi_test::EmptyBusTest {
 protected:
-    void SetUp() override
-    {
-        bus = OrviVirtualBusCreate();
-        ASSERT_EQ(OrviVirtualBusInstall(bus), OrviSuccess);
-    }
-
-    void TearDown() override
-    {
-        OrviOverrideDeviceDefaults(0, 0, nullptr);
-        OrviDestroy();
-        OrviSetHidBackend(nullptr);
-        OrviVirtualBusDestroy(bus);
-    }
-
     OrviVirtualInstrument_t *Plug()
     {
         OrviVirtualInstrument_t *inst = OrviVirtualBusAddInstrument(bus, 0, 0);
@@ -75,7 +62,6 @@ protected:
         EXPECT_EQ(OrviFCTClose(), 1);
     }
 
-    OrviVirtualBus_t *bus = nullptr;
     OrviVirtualInstrument_t *instrument = nullptr;
 };
 

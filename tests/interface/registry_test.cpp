@@ -7,25 +7,13 @@
 #include "orvi.h"
 #include "orvi_virtual.h"
 #include "interface/registry.h"
+#include "support/virtual_instrument_fixture.h"
 
 namespace {
 
 // A bus of several virtual instruments, none registered until the test initialises.
-class RegistryTest : public ::testing::Test {
+class RegistryTest : public orvi_test::EmptyBusTest {
 protected:
-    void SetUp() override
-    {
-        bus = OrviVirtualBusCreate();
-        ASSERT_EQ(OrviVirtualBusInstall(bus), OrviSuccess);
-    }
-    void TearDown() override
-    {
-        OrviDestroy();
-        OrviOverrideDeviceDefaults(kDefaultVendorId, kDefaultProductId, nullptr);
-        OrviSetHidBackend(nullptr);
-        OrviVirtualBusDestroy(bus);
-    }
-
     OrviVirtualInstrument_t *Add(const char *path, uint16_t productId = kDefaultProductId,
                                  bool openable = true)
     {
@@ -53,8 +41,6 @@ protected:
         }
         return paths;
     }
-
-    OrviVirtualBus_t *bus = nullptr;
 };
 
 TEST_F(RegistryTest, RegistersMatchingOpenableInstrumentsInBusOrder)

@@ -1,6 +1,22 @@
 #include "support/virtual_instrument_fixture.h"
 
+#include "interface/registry.h"
+
 namespace orvi_test {
+
+void EmptyBusTest::SetUp()
+{
+    bus = OrviVirtualBusCreate();
+    ASSERT_EQ(OrviVirtualBusInstall(bus), OrviSuccess);
+}
+
+void EmptyBusTest::TearDown()
+{
+    OrviDestroy();
+    OrviOverrideDeviceDefaults(kDefaultVendorId, kDefaultProductId, nullptr);
+    OrviSetHidBackend(nullptr);
+    OrviVirtualBusDestroy(bus);
+}
 
 void VirtualInstrumentTest::SetUp()
 {

@@ -1,4 +1,4 @@
-// Test fixture: a fresh virtual bus with one instrument, registered with the SDK.
+// Test fixtures on a fresh virtual bus.
 #pragma once
 
 #include <array>
@@ -14,6 +14,17 @@ namespace orvi_test {
 
 using Report = std::array<uint8_t, 65>;
 
+// An installed bus with no instruments and nothing registered; the device defaults and the
+// unlock key are restored afterwards.
+class EmptyBusTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    OrviVirtualBus_t *bus = nullptr;
+};
+
+// One instrument, registered with the SDK.
 class VirtualInstrumentTest : public ::testing::Test {
 protected:
     void SetUp() override;
