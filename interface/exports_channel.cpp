@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "orvi.h"
-#include "interface/registry.h"
+#include "interface/instrument_call.h"
 #include "link/command_channel.h"
 
 extern "C" {
@@ -10,55 +10,48 @@ extern "C" {
 ORVI_API OrviStatus_t OrviFuncDoCommand(void *handle, const uint8_t *request, uint32_t requestLength,
                                         uint8_t *reply, uint32_t)
 {
-    CQuor2OrviCalibrator *instrument = FindInstrument(handle);
-    if (instrument == nullptr) {
-        return OrviErrInvalidDeviceHandle;
-    }
-    uint32_t received = 0;
-    return DoCommand(*instrument, request, requestLength, reply, &received, kRawCommandTimeoutMs);
+    return CallOnInstrument(handle, [&](CQuor2OrviCalibrator &instrument) {
+        uint32_t received = 0;
+        return DoCommand(instrument, request, requestLength, reply, &received,
+                         kRawCommandTimeoutMs);
+    });
 }
 
 ORVI_API OrviStatus_t OrviFuncSendGetData(void *handle, const uint8_t *request, uint32_t,
                                           uint8_t *reply, uint32_t, uint32_t timeoutMs)
 {
-    CQuor2OrviCalibrator *instrument = FindInstrument(handle);
-    if (instrument == nullptr) {
-        return OrviErrInvalidDeviceHandle;
-    }
-    uint32_t written = 0;
-    uint32_t received = 0;
-    return static_cast<OrviStatus_t>(
-        instrument->SendGetData(request, &written, reply, &received, timeoutMs));
+    return CallOnInstrument(handle, [&](CQuor2OrviCalibrator &instrument) {
+        uint32_t written = 0;
+        uint32_t received = 0;
+        return static_cast<OrviStatus_t>(
+            instrument.SendGetData(request, &written, reply, &received, timeoutMs));
+    });
 }
 
 ORVI_API OrviStatus_t OrviFuncSendData(void *handle, const uint8_t *request, uint32_t)
 {
-    CQuor2OrviCalibrator *instrument = FindInstrument(handle);
-    if (instrument == nullptr) {
-        return OrviErrInvalidDeviceHandle;
-    }
-    uint32_t written = 0;
-    return static_cast<OrviStatus_t>(instrument->SendData(request, &written));
+    return CallOnInstrument(handle, [&](CQuor2OrviCalibrator &instrument) {
+        uint32_t written = 0;
+        return static_cast<OrviStatus_t>(instrument.SendData(request, &written));
+    });
 }
 
 ORVI_API OrviStatus_t OrviFuncGetDevicePath(void *handle, char *buffer, uint64_t size)
 {
-    CQuor2OrviCalibrator *instrument = FindInstrument(handle);
-    if (instrument == nullptr) {
-        return OrviErrInvalidDeviceHandle;
-    }
-    if (buffer == nullptr || size == 0) {
-        return OrviErrInvalidArgument;
-    }
-    const char *path = instrument->GetDevicePath();
-    if (path == nullptr) {
-        return OrviErrFailure;
-    }
-    const size_t length = std::strlen(path);
-    const size_t copied = length < size - 1 ? length : static_cast<size_t>(size - 1);
-    std::memcpy(buffer, path, copied);
-    buffer[copied] = '\0';
-    return OrviSuccess;
+    return CallOnInstrument(handle, [&](CQuor2OrviCalibrator &instrument) {
+        if (buffer == nullptr || size == 0) {
+            return OrviErrInvalidArgument;
+        }
+        const char *path = instrument.GetDevicePath();
+        if (path == nullptr) {
+            return OrviErrFailure;
+        }
+        const size_t length = std::strlen(path);
+        const size_t copied = length < size - 1 ? length : static_cast<size_t>(size - 1);
+        std::memcpy(buffer, path, copied);
+        buffer[copied] = '\0';
+        return OrviSuccess;
+    });
 }
 
 } // extern "C"

@@ -2,8 +2,8 @@
 // library's own exports, on one library-wide handle.
 #include "orvi.h"
 
+#include "interface/instrument_call.h"
 #include "interface/registry.h"
-#include "interface/status.h"
 #include "link/full_open.h"
 
 namespace {
@@ -58,12 +58,10 @@ OrviStatus_t EndSession()
 
 OrviStatus_t OrviFCTOpen(void *handle)
 {
-    CQuor2OrviCalibrator *instrument = FindInstrument(handle);
-    if (instrument == nullptr) {
-        return TranslateStatus(OrviErrInvalidDeviceHandle);
-    }
-    char scratchText[kScratchTextSize] = {};
-    return TranslateStatus(FullOpen(*instrument, scratchText, kBuiltInUnlockKey));
+    return CallTranslated(handle, [](CQuor2OrviCalibrator &instrument) {
+        char scratchText[kScratchTextSize] = {};
+        return FullOpen(instrument, scratchText, kBuiltInUnlockKey);
+    });
 }
 
 int32_t OrviFCTInitialize(void)
