@@ -1,5 +1,6 @@
 #include "interface/registry.h"
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -17,7 +18,7 @@ std::vector<CQuor2OrviCalibrator *> registry;
 bool initialized = false;
 uint16_t vendorId = kDefaultVendorId;
 uint16_t productId = kDefaultProductId;
-uint8_t unlockKey[8] = {0x4F, 0x72, 0x76, 0x69, 0x55, 0x6E, 0x6C, 0x6B};
+std::array<uint8_t, 8> unlockKey = std::to_array(kBuiltInUnlockKey);
 
 // Appends a new object attached to the index-th matching interface. An object that cannot be
 // allocated ends the enumeration as a missing interface does, leaving nothing half-built.
@@ -64,7 +65,7 @@ uint16_t EnumerationProductId()
 
 const uint8_t *CurrentUnlockKey()
 {
-    return unlockKey;
+    return unlockKey.data();
 }
 
 OrviStatus_t RegisterInstruments()
@@ -109,5 +110,5 @@ void OverrideDeviceDefaults(uint32_t newVendorId, uint32_t newProductId, const u
     if ((newProductId & 0xFFFF) != 0) {
         productId = static_cast<uint16_t>(newProductId);
     }
-    std::memcpy(unlockKey, key != nullptr ? key : kBuiltInUnlockKey, sizeof unlockKey);
+    std::memcpy(unlockKey.data(), key != nullptr ? key : kBuiltInUnlockKey, unlockKey.size());
 }
