@@ -17,14 +17,22 @@ struct MemoryOptions {
     bool yes = false;
 };
 
-bool IsInternal(const MemoryOptions &memory)
-{
-    return memory.memory == "internal";
-}
+// The size and the exports of the memory chosen.
+struct MemoryFunctions {
+    size_t size;
+    OrviStatus_t (*read)(void *, uint8_t *);
+    OrviStatus_t (*write)(void *, const uint8_t *);
+    OrviStatus_t (*reset)(void *);
+};
 
-size_t MemorySize(const MemoryOptions &memory)
+MemoryFunctions Functions(const MemoryOptions &memory)
 {
-    return IsInternal(memory) ? 256 : 8192;
+    if (memory.memory == "internal") {
+        return {256, OrviFuncReadInternalEEPROM, OrviFuncWriteInternalEEPROM,
+                OrviFuncResetInternalEEPROM};
+    }
+    return {8192, OrviFuncReadExternalEEPROM, OrviFuncWriteExternalEEPROM,
+            OrviFuncResetExternalEEPROM};
 }
 
 void RequireYes(const MemoryOptions &memory, const std::string &action)
@@ -41,10 +49,9 @@ void RunDump(Session &session, const MemoryOptions &memory)
         throw UsageError(memory.file + " exists; add --force to overwrite it");
     }
     void *handle = session.OpenInstrument();
-    std::vector<uint8_t> image(MemorySize(memory));
-    Check(IsInternal(memory) ? OrviFuncReadInternalEEPROM(handle, image.data())
-                             : OrviFuncReadExternalEEPROM(handle, image.data()),
-          "reading the " + memory.memory + " memory");
+    const MemoryFunctions functions = Functions(memory);
+    std::vector<uint8_t> image(functions.size);
+    Check(functions.read(handle, image.data()), "reading the " + memory.memory + " memory");
     std::ofstream out(memory.file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char *>(image.data()),
               static_cast<std::streamsize>(image.size()));
@@ -64,14 +71,13 @@ void RunRestore(Session &session, const MemoryOptions &memory)
     if (!in.eof() && !in) {
         throw UsageError("cannot read " + memory.file);
     }
-    if (image.size() != MemorySize(memory)) {
+    const MemoryFunctions functions = Functions(memory);
+    if (image.size() != functions.size) {
         throw UsageError(memory.file + " holds " + std::to_string(image.size()) + " bytes; the " +
-                         memory.memory + " memory holds " + std::to_string(MemorySize(memory)));
+                         memory.memory + " memory holds " + std::to_string(functions.size));
     }
     void *handle = session.OpenInstrument();
-    Check(IsInternal(memory) ? OrviFuncWriteInternalEEPROM(handle, image.data())
-                             : OrviFuncWriteExternalEEPROM(handle, image.data()),
-          "writing the " + memory.memory + " memory");
+    Check(functions.write(handle, image.data()), "writing the " + memory.memory + " memory");
     *session.Options().out << "restored " << image.size() << " bytes of " << memory.memory
                            << " memory from " << memory.file << "\n";
 }
@@ -80,9 +86,7 @@ void RunReset(Session &session, const MemoryOptions &memory)
 {
     RequireYes(memory, "reset");
     void *handle = session.OpenInstrument();
-    Check(IsInternal(memory) ? OrviFuncResetInternalEEPROM(handle)
-                             : OrviFuncResetExternalEEPROM(handle),
-          "erasing the " + memory.memory + " memory");
+    Check(Functions(memory).reset(handle), "erasing the " + memory.memory + " memory");
     *session.Options().out << "erased the " << memory.memory << " memory\n";
 }
 
