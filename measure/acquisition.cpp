@@ -1,6 +1,8 @@
 #include "measure/acquisition.h"
 
 #include "link/command_channel.h"
+#include "measure/sensor_conversions.h"
+#include "measure/settings.h"
 
 namespace {
 
@@ -92,6 +94,22 @@ OrviStatus_t AcquireFrequency(CQuor2OrviCalibrator &instrument, uint32_t ticks, 
         return status;
     }
     GetThreeValues(reply, order, counts);
+    return OrviSuccess;
+}
+
+OrviStatus_t AcquireFrequencyOverIntegrationTime(CQuor2OrviCalibrator &instrument,
+                                                 uint32_t counts[3], double frequencies[3])
+{
+    OrviMeasurementStateBlock_t &block = instrument.Block();
+    const double seconds = block.integrationTime;
+    block.integrationTicks = IntegrationTicks(seconds);
+    const OrviStatus_t status = AcquireFrequency(instrument, block.integrationTicks, 0, counts);
+    if (status != OrviSuccess) {
+        return status;
+    }
+    for (int i = 0; i < 3; ++i) {
+        frequencies[i] = FrequencyFromEdgeCount(counts[i], seconds);
+    }
     return OrviSuccess;
 }
 

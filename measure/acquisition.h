@@ -11,6 +11,10 @@ constexpr uint8_t kAllChannels = 0x07;
 // Zeroes counts, then fills them with the edge counts of the three channels over ticks.
 OrviStatus_t AcquireFrequency(CQuor2OrviCalibrator &instrument, uint32_t ticks, uint8_t option,
                               uint32_t counts[3]);
+// A frequency acquisition over the block's integration time, whose ticks it brings up to date:
+// counts as AcquireFrequency gives them; frequencies, in Hz, only on success.
+OrviStatus_t AcquireFrequencyOverIntegrationTime(CQuor2OrviCalibrator &instrument,
+                                                 uint32_t counts[3], double frequencies[3]);
 // Zeroes ticks, then fills all three with the tick counts over the given edges of the masked channels.
 OrviStatus_t AcquirePeriod(CQuor2OrviCalibrator &instrument, const uint16_t edges[3], uint8_t mask,
                            uint8_t option, uint32_t ticks[3]);

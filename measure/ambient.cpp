@@ -1,8 +1,6 @@
 #include "measure/ambient.h"
 
 #include "measure/acquisition.h"
-#include "measure/sensor_conversions.h"
-#include "measure/settings.h"
 #include "measure/tristimulus.h"
 
 OrviStatus_t MeasureAmbientLight(CQuor2OrviCalibrator &instrument, double yxyz[4])
@@ -11,16 +9,11 @@ OrviStatus_t MeasureAmbientLight(CQuor2OrviCalibrator &instrument, double yxyz[4
     if (block.openState != 1) {
         return OrviErrDeviceNotOpen;
     }
-    const double seconds = block.integrationTime;
-    block.integrationTicks = IntegrationTicks(seconds);
     uint32_t counts[3];
-    const OrviStatus_t status = AcquireFrequency(instrument, block.integrationTicks, 0, counts);
+    double frequencies[3];
+    const OrviStatus_t status = AcquireFrequencyOverIntegrationTime(instrument, counts, frequencies);
     if (status != OrviSuccess) {
         return status;
-    }
-    double frequencies[3];
-    for (int i = 0; i < 3; ++i) {
-        frequencies[i] = FrequencyFromEdgeCount(counts[i], seconds);
     }
     double xyz[3];
     ApplyColourMatrix(block.ambientMatrix, frequencies, xyz);

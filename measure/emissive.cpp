@@ -32,18 +32,13 @@ bool InMask(uint8_t mask, int channel)
 OrviStatus_t FrequencyStep(CQuor2OrviCalibrator &instrument)
 {
     Block &block = instrument.Block();
-    const double seconds = block.integrationTime;
-    block.integrationTicks = IntegrationTicks(seconds);
-    const OrviStatus_t status =
-        AcquireFrequency(instrument, block.integrationTicks, 0, block.frequencyCounts);
+    const OrviStatus_t status = AcquireFrequencyOverIntegrationTime(
+        instrument, block.frequencyCounts, block.frequencyValues);
     if (status != OrviSuccess) {
         return status;
     }
-    for (int i = 0; i < 3; ++i) {
-        block.frequencyValues[i] = FrequencyFromEdgeCount(block.frequencyCounts[i], seconds);
-    }
     for (double &value : block.frequencyValues) {
-        value += 0.25 / seconds;
+        value += 0.25 / block.integrationTime;
     }
     return OrviSuccess;
 }
