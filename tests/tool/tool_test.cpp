@@ -176,6 +176,11 @@ TEST_F(ToolTest, FailingStatusIsNamedAndExplained)
     const auto run = RunTool({"info"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("OrviErrNoDeviceFound, -102"), std::string::npos) << run.err;
+    // list says what to check on standard error only, so machine-readable output stays clean.
+    const auto list = RunTool({"--format", "json", "list"});
+    EXPECT_EQ(list.exitCode, 1);
+    EXPECT_TRUE(list.out.empty()) << list.out;
+    EXPECT_NE(list.err.find("plugged in"), std::string::npos) << list.err;
 }
 
 TEST_F(ToolTest, InfoShowsIdentityAndCatalogue)

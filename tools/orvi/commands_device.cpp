@@ -49,8 +49,7 @@ std::string DevicePath(void *handle)
 void RunList(Session &session)
 {
     if (!session.FindInstruments()) {
-        *session.Options().out << NoInstrumentAdvice() << "\n";
-        throw ToolError("no instrument found", OrviErrNoDeviceFound);
+        throw ToolError(NoInstrumentAdvice(), OrviErrNoDeviceFound);
     }
     std::vector<Record> rows;
     for (uint32_t i = 0; i < session.Count(); ++i) {
