@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "sim/capture_waveform.h"
+#include "sim/display_model.h"
 #include "sim/light_sources.h"
 
 namespace {
@@ -26,9 +27,10 @@ uint8_t ToSample(double level)
 void Capture(SimInstrument &inst, uint8_t interval)
 {
     SimLight &light = inst.light;
-    const double mean = kCaptureCountsPerCandela * SpectrumLuminance(light.radiance);
     const double startSeconds = NowUs(inst) * 1e-6;
     const double intervalSeconds = interval * kIntervalUnitUs * 1e-6;
+    const double windowUs = kCaptureSamples * intervalSeconds * 1e6;
+    const double mean = kCaptureCountsPerCandela * SpectrumLuminance(LightSeen(inst, windowUs));
     for (int i = 0; i < kCaptureSamples; ++i) {
         double level = mean * FlickerLevel(light, startSeconds + i * intervalSeconds);
         if (light.noiseRelative > 0.0) {

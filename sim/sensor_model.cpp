@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "sim/display_model.h"
 #include "sim/le_bytes.h"
 #include "sim/memory_map.h"
 
@@ -41,15 +42,20 @@ double StoredDarkFrequency(const SimInstrument &inst, int channel)
 
 ChannelValues SensorFrequencies(const SimInstrument &inst)
 {
+    return SensorFrequencies(inst, inst.light.radiance);
+}
+
+ChannelValues SensorFrequencies(const SimInstrument &inst,
+                                const std::array<double, kSpectrumSamples> &radiance)
+{
     constexpr double kPi = 3.141592653589793;
     const bool diffuser = inst.peripherals.diffuserInPlace;
     ChannelValues hz{};
     for (int c = 0; c < kSensorChannels; ++c) {
         double light = 0.0;
         for (int k = 0; k < kSpectrumSamples; ++k) {
-            const double seen = diffuser
-                                    ? kPi * inst.light.radiance[k] * StoredAmbientFactor(inst, k)
-                                    : inst.light.radiance[k];
+            const double seen =
+                diffuser ? kPi * radiance[k] * StoredAmbientFactor(inst, k) : radiance[k];
             light += seen * StoredSensitivity(inst, c, k);
         }
         hz[c] = Saturated(StoredDarkFrequency(inst, c) + light);
@@ -57,9 +63,9 @@ ChannelValues SensorFrequencies(const SimInstrument &inst)
     return hz;
 }
 
-SensorSnapshot TakeSensorSnapshot(SimInstrument &inst)
+SensorSnapshot TakeSensorSnapshot(SimInstrument &inst, double windowUs)
 {
-    SensorSnapshot snapshot{SensorFrequencies(inst), {}};
+    SensorSnapshot snapshot{SensorFrequencies(inst, LightSeen(inst, windowUs)), {}};
     const double relative = inst.light.noiseRelative;
     if (relative > 0.0) {
         for (int c = 0; c < kSensorChannels; ++c) {

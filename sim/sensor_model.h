@@ -28,11 +28,15 @@ double StoredDarkFrequency(const SimInstrument &inst, int channel);
 // radiance through the open aperture, or with the diffuser in place the irradiance pi L of a
 // uniform source of that radiance filling the half-space, through the diffuser.
 ChannelValues SensorFrequencies(const SimInstrument &inst);
+// The same for a radiance of the caller's in front of the sensors.
+ChannelValues SensorFrequencies(const SimInstrument &inst,
+                                const std::array<double, kSpectrumSamples> &radiance);
 
-// What one acquisition sees: each channel's frequency with its seeded noise, and the phase (0..1)
-// of each pulse train when the measuring window opens (0 when noise is off, so counts are exact).
+// What one acquisition of a window of windowUs opening now sees (sim/display_model.h): each
+// channel's frequency with its seeded noise, and the phase (0..1) of each pulse train when the
+// window opens (0 when noise is off, so counts are exact).
 struct SensorSnapshot {
     ChannelValues hz;
     ChannelValues phase;
 };
-SensorSnapshot TakeSensorSnapshot(SimInstrument &inst);
+SensorSnapshot TakeSensorSnapshot(SimInstrument &inst, double windowUs);

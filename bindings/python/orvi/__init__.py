@@ -20,12 +20,15 @@ from .instrument import (Instrument, InstrumentInfo, MODE_ADAPTIVE_PERIOD, MODE_
                          MODE_AUTOMATIC, MODE_ESTIMATED_PERIOD, MODE_FIXED_PERIOD, MODE_FREQUENCY,
                          count, list_instruments, release_all, toolkit_version)
 from .results import Calibration, RGB, XYZ, Yxy
-from .virtual import SINE, SQUARE, STEADY, VirtualBus, VirtualInstrument
+from .virtual import (SINE, SQUARE, STEADY, TONE_BT1886, TONE_POWER, TONE_SRGB, VirtualBus,
+                      VirtualDisplay, VirtualInstrument)
 
 __all__ = [
     "CMFTarget", "Calibration", "Instrument", "InstrumentInfo", "LEDMode", "LuminanceUnits",
-    "MeasurementMode", "OrviError", "RGB", "VirtualBus", "VirtualInstrument", "XYZ", "Yxy",
+    "MeasurementMode", "OrviError", "RGB", "VirtualBus", "VirtualDisplay", "VirtualInstrument",
+    "XYZ", "Yxy",
     "count", "fit_matrix", "list_instruments", "release_all", "status_name", "status_text",
     "toolkit_version", "MODE_ADAPTIVE_PERIOD", "MODE_AIO", "MODE_AUTOMATIC",
     "MODE_ESTIMATED_PERIOD", "MODE_FIXED_PERIOD", "MODE_FREQUENCY", "SINE", "SQUARE", "STEADY",
+    "TONE_BT1886", "TONE_POWER", "TONE_SRGB",
 ]

@@ -141,6 +141,23 @@ _VIRTUAL = {
     "OrviVirtualSetLocked": (None, [_void_p, ctypes.c_int]),
     "OrviVirtualSetUnlockKey": (None, [_void_p, ctypes.c_char_p]),
     "OrviVirtualSetDiffuserInPlace": (None, [_void_p, ctypes.c_int]),
+    "OrviVirtualBusAdvance": (None, [_void_p, ctypes.c_uint64]),
+    "OrviVirtualBusAddDisplay": (_void_p, [_void_p]),
+    "OrviVirtualPlaceOnDisplay": (None, [_void_p, _void_p, ctypes.c_double, ctypes.c_double]),
+    "OrviVirtualDisplaySetWhitePoint": (ctypes.c_int, [_void_p, ctypes.c_double, ctypes.c_double]),
+    "OrviVirtualDisplaySetLuminance": (None, [_void_p, ctypes.c_double, ctypes.c_double]),
+    "OrviVirtualDisplaySetToneResponse": (None, [_void_p, ctypes.c_int, ctypes.c_int,
+                                                 ctypes.c_double]),
+    "OrviVirtualDisplaySetInteraction": (None, [_void_p, ctypes.c_double]),
+    "OrviVirtualDisplaySetResponseTime": (None, [_void_p, ctypes.c_double]),
+    "OrviVirtualDisplaySetUniformity": (None, [_void_p, ctypes.c_double, ctypes.c_double]),
+    "OrviVirtualDisplaySetNoise": (None, [_void_p, ctypes.c_double, ctypes.c_uint32]),
+    "OrviVirtualDisplayShow": (None, [_void_p, ctypes.c_double, ctypes.c_double, ctypes.c_double,
+                                      ctypes.c_int, ctypes.c_double, ctypes.c_uint32,
+                                      ctypes.c_uint32, ctypes.c_uint32, ctypes.c_uint32]),
+    "OrviVirtualDisplayTrueXYZ": (ctypes.c_int, [_void_p, ctypes.c_double, ctypes.c_double,
+                                                 ctypes.c_double, ctypes.c_double,
+                                                 ctypes.c_double, _double_p]),
 }
 
 
