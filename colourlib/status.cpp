@@ -23,6 +23,10 @@ constexpr StatusEntry kStatuses[] = {
     // -200 to -299: flicker analysis
 
     // -300 to -399: patch loop and patch sources
+    {OrvcErrPatchSource, "OrvcErrPatchSource", "The patch source could not show a patch."},
+    {OrvcErrMeasurement, "OrvcErrMeasurement", "The instrument failed a reading."},
+    {OrvcErrStopped, "OrvcErrStopped", "The run was stopped by its caller."},
+    {OrvcErrNotSettled, "OrvcErrNotSettled", "The display's light did not settle in the time allowed."},
 
     // -400 to -499: display evaluations
 };

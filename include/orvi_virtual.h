@@ -762,6 +762,36 @@ ORVI_VIRTUAL_API int OrviVirtualDisplayTrueXYZ(const OrviVirtualDisplay_t *displ
                                                double green, double blue, double x, double y,
                                                double xyz[3]);
 
+/** A patch source of liborvi-colour (orvi_colour.h). */
+struct OrvcPatchSource_t;
+
+/**
+ * @brief Fill in a patch source (orvi_colour.h) that shows each patch on this display at once
+ * (OrviVirtualDisplayShow() with the patch's RGB and area) and answers 0, or -300
+ * (OrvcErrPatchSource) with a sentence while the display is closed. Pair it with
+ * OrviVirtualBusWait() as the patch loop's wait, so settling passes on the bus clock. It keeps
+ * nothing to release; it is valid while the bus lives.
+ * @param display The display.
+ * @param[out] source Filled in; unchanged for a null display.
+ * @returns 0, or -1 for a null display or source.
+ */
+ORVI_VIRTUAL_API int OrviVirtualDisplayPatchSource(OrviVirtualDisplay_t *display,
+                                                   struct OrvcPatchSource_t *source);
+/**
+ * @brief Close the display's patch window, or open it again (open by default): while closed its
+ * patch source refuses every patch, as a window the user closed. What the screen shows stays.
+ * @param display The display.
+ * @param closed Non-zero closes.
+ */
+ORVI_VIRTUAL_API void OrviVirtualDisplaySetClosed(OrviVirtualDisplay_t *display, int closed);
+/**
+ * @brief OrviVirtualBusAdvance() in milliseconds, in the form of the patch loop's wait function:
+ * pass the bus as its context.
+ * @param bus An OrviVirtualBus_t; null does nothing.
+ * @param milliseconds How long.
+ */
+ORVI_VIRTUAL_API void OrviVirtualBusWait(void *bus, uint32_t milliseconds);
+
 /** @} */
 
 /* ---------------------------------------------------------------------------------------------

@@ -151,6 +151,7 @@ struct OrviVirtualDisplay_t {
     double noiseRelative = 0.0;
     SimRandom noise{1};
     std::vector<SimDisplayChange> changes; // oldest first; never empty
+    bool closed = false;                   // its patch source refuses patches
 };
 using SimDisplay = OrviVirtualDisplay_t;
 
