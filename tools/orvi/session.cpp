@@ -71,6 +71,15 @@ OrviVirtualInstrument_t *Session::Virtual() const
     return bus != nullptr ? OrviVirtualBusInstrument(bus, 0) : nullptr;
 }
 
+OrviVirtualDisplay_t *Session::Display()
+{
+    if (display == nullptr && bus != nullptr) {
+        display = OrviVirtualBusAddDisplay(bus);
+        OrviVirtualPlaceOnDisplay(Virtual(), display, 0.5, 0.5);
+    }
+    return display;
+}
+
 void *Session::OpenInstrument()
 {
     void *handle = Instrument();

@@ -37,11 +37,17 @@ public:
     void *OpenInstrument();
     // The virtual instrument behind --simulate, or null.
     OrviVirtualInstrument_t *Virtual() const;
+    // Its bus, or null.
+    OrviVirtualBus_t *Bus() const { return bus; }
+    // With --simulate, a virtual display the virtual instrument hangs in front of (made at the
+    // first call); null otherwise.
+    OrviVirtualDisplay_t *Display();
     const GlobalOptions &Options() const { return options; }
 
 private:
     GlobalOptions options;
     OrviVirtualBus_t *bus = nullptr;
+    OrviVirtualDisplay_t *display = nullptr;
     bool initialized = false;
     bool found = false;
 };
