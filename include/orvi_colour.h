@@ -78,6 +78,8 @@ enum OrvcStatusCode_t {
     /* -1 to -99: general and colorimetry */
     OrvcErrInvalidArgument = -1,  /**< An argument is null where a value is needed, not finite, or outside the range its comment gives. */
     OrvcErrUndefined = -2,        /**< The result is not defined for this input (its comment says when). */
+    OrvcErrNotANumber = -3,       /**< A text is not one decimal number (see OrvcParseNumber()). */
+    OrvcErrNumberOutOfRange = -4, /**< A decimal number's magnitude is beyond the largest double. */
 
     /* -100 to -199: files */
 
@@ -102,6 +104,34 @@ ORVC_API const char *OrvcStatusName(OrvcStatus_t status);
  *          code of this library.
  */
 ORVC_API const char *OrvcStatusText(OrvcStatus_t status);
+
+/** @} */
+
+/* ---------------------------------------------------------------------------------------------
+ * Numbers
+ * ------------------------------------------------------------------------------------------- */
+
+/**
+ * @defgroup orvc_numbers Numbers in text
+ * @brief The one reader of decimal numbers that the SDK's files and the orvi tool use.
+ * @{
+ */
+
+/**
+ * Reads the @p length bytes at @p text as one decimal number, the same whatever the program's
+ * locale: an optional sign, digits with at most one decimal point (at least one digit), and
+ * optionally an exponent (`e` or `E`, an optional sign, digits) — `-7.25`, `+.5`, `1E+3`,
+ * `3.28e-310`. Nothing else is taken: no blanks, no decimal comma, no hexadecimal form, no
+ * `inf` or `nan`. The value is the double nearest to the decimal (subnormal values included);
+ * one below the smallest subnormal gives 0 with its sign.
+ * @param text    the characters (need not be NUL-terminated; may be null when @p length is 0)
+ * @param length  how many bytes of @p text to read
+ * @param value   the number, written only on success
+ * @returns #OrvcErrInvalidArgument when @p value is null or @p text is null with a length,
+ *          #OrvcErrNotANumber when the text is not one decimal number (an empty text included),
+ *          #OrvcErrNumberOutOfRange when its magnitude is beyond the largest double.
+ */
+ORVC_API OrvcStatus_t OrvcParseNumber(const char *text, size_t length, double *value);
 
 /** @} */
 
