@@ -6,6 +6,9 @@
 #include "orvi_colour.h"
 #include "orvi_virtual.h"
 
+// Without a C runtime, the linker's marker for code that uses floating point comes from here.
+extern "C" int _fltused = 0;
+
 extern "C" int ConsumerMain()
 {
     constexpr unsigned short kAnalogValue = 1234;
