@@ -96,7 +96,7 @@ TEST(ReadingsTest, FlickerSaysWhenTheCaptureCannotShowFlicker)
         const char *range;
         const char *message;
     };
-    const Case cases[] = {{"d65:1000", "over", "saturated"},
+    const Case cases[] = {{"d65:3000", "over", "saturated"},
                           {"dark", "under", "too dim to analyse"},
                           {"d65:100", "ok", ""}};
     for (const Case &c : cases) {

@@ -24,7 +24,8 @@ from .instrument import (Instrument, InstrumentInfo, MODE_ADAPTIVE_PERIOD, MODE_
                          MODE_AUTOMATIC, MODE_ESTIMATED_PERIOD, MODE_FIXED_PERIOD, MODE_FREQUENCY,
                          count, list_instruments, release_all, toolkit_version)
 from .results import Calibration, RGB, XYZ, Yxy
-from .virtual import SINE, SQUARE, STEADY, VirtualBus, VirtualInstrument
+from .virtual import (CAPTURE_INSTANTANEOUS, CAPTURE_INTEGRATED, SINE, SQUARE, STEADY, VirtualBus,
+                      VirtualInstrument)
 
 __all__ = [
     "CMFTarget", "Calibration", "colour", "Instrument", "InstrumentInfo", "LEDMode", "LuminanceUnits",
@@ -32,4 +33,5 @@ __all__ = [
     "count", "fit_matrix", "list_instruments", "release_all", "status_name", "status_text",
     "toolkit_version", "MODE_ADAPTIVE_PERIOD", "MODE_AIO", "MODE_AUTOMATIC",
     "MODE_ESTIMATED_PERIOD", "MODE_FIXED_PERIOD", "MODE_FREQUENCY", "SINE", "SQUARE", "STEADY",
+    "CAPTURE_INSTANTANEOUS", "CAPTURE_INTEGRATED",
 ]

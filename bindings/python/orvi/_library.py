@@ -140,6 +140,7 @@ _VIRTUAL = {
     "OrviVirtualSetNoise": (None, [_void_p, ctypes.c_double, ctypes.c_uint32]),
     "OrviVirtualSetFlicker": (None, [_void_p, ctypes.c_int, ctypes.c_double, ctypes.c_double,
                                      ctypes.c_double]),
+    "OrviVirtualSetCaptureModel": (None, [_void_p, ctypes.c_int, ctypes.c_double]),
     "OrviVirtualSetLocked": (None, [_void_p, ctypes.c_int]),
     "OrviVirtualSetUnlockKey": (None, [_void_p, ctypes.c_char_p]),
     "OrviVirtualSetDiffuserInPlace": (None, [_void_p, ctypes.c_int]),
