@@ -40,13 +40,11 @@ double StoredDarkFrequency(const SimInstrument &inst, int channel)
     return count == 0 || count == 0xFFFFFFFFu ? 0.0 : 6.0e6 / count;
 }
 
-ChannelValues SensorFrequencies(const SimInstrument &inst)
-{
-    return SensorFrequencies(inst, inst.light.radiance);
-}
+namespace {
 
-ChannelValues SensorFrequencies(const SimInstrument &inst,
-                                const std::array<double, kSpectrumSamples> &radiance)
+// Each channel's response to a light alone, without its dark signal or saturation.
+ChannelValues LightFrequencies(const SimInstrument &inst,
+                               const std::array<double, kSpectrumSamples> &radiance)
 {
     constexpr double kPi = 3.141592653589793;
     const bool diffuser = inst.peripherals.diffuserInPlace;
@@ -58,14 +56,38 @@ ChannelValues SensorFrequencies(const SimInstrument &inst,
                 diffuser ? kPi * radiance[k] * StoredAmbientFactor(inst, k) : radiance[k];
             light += seen * StoredSensitivity(inst, c, k);
         }
-        hz[c] = Saturated(StoredDarkFrequency(inst, c) + light);
+        hz[c] = light;
+    }
+    return hz;
+}
+
+} // namespace
+
+ChannelValues SensorFrequencies(const SimInstrument &inst)
+{
+    return SensorFrequencies(inst, inst.light.radiance);
+}
+
+ChannelValues SensorFrequencies(const SimInstrument &inst,
+                                const std::array<double, kSpectrumSamples> &radiance)
+{
+    ChannelValues hz = LightFrequencies(inst, radiance);
+    for (int c = 0; c < kSensorChannels; ++c) {
+        hz[c] = Saturated(StoredDarkFrequency(inst, c) + hz[c]);
     }
     return hz;
 }
 
 SensorSnapshot TakeSensorSnapshot(SimInstrument &inst, double windowUs)
 {
-    SensorSnapshot snapshot{SensorFrequencies(inst, LightSeen(inst, windowUs)), {}};
+    const std::array<double, kSpectrumSamples> seen = LightSeen(inst, windowUs);
+    SensorSnapshot snapshot{SensorFrequencies(inst, seen), {}, {}, inst.light.flicker,
+                            NowUs(inst) * 1e-6};
+    const ChannelValues light = LightFrequencies(inst, seen);
+    for (int c = 0; c < kSensorChannels; ++c) {
+        const double total = StoredDarkFrequency(inst, c) + light[c];
+        snapshot.lightShare[c] = total > 0.0 ? light[c] / total : 0.0;
+    }
     const double relative = inst.light.noiseRelative;
     if (relative > 0.0) {
         for (int c = 0; c < kSensorChannels; ++c) {

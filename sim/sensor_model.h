@@ -33,10 +33,15 @@ ChannelValues SensorFrequencies(const SimInstrument &inst,
                                 const std::array<double, kSpectrumSamples> &radiance);
 
 // What one acquisition of a window of windowUs opening now sees (sim/display_model.h): each
-// channel's frequency with its seeded noise, and the phase (0..1) of each pulse train when the
-// window opens (0 when noise is off, so counts are exact).
+// channel's mean frequency with its seeded noise, the phase (0..1)
+// of each pulse train when the measuring window opens (0 when noise is off, so counts are exact),
+// the share of each frequency that comes from the light and so follows its flicker, the flicker,
+// and the bus time at which the window opens.
 struct SensorSnapshot {
     ChannelValues hz;
     ChannelValues phase;
+    ChannelValues lightShare;
+    SimFlicker flicker;
+    double startSeconds;
 };
 SensorSnapshot TakeSensorSnapshot(SimInstrument &inst, double windowUs);
