@@ -149,8 +149,10 @@ extern "C" ORVC_API OrvcStatus_t OrvcMeasurePatches(void *instrument,
     const Run run{instrument, *source, chosen, why, whySize};
     for (uint32_t i = 0; i < count; ++i) {
         OrvcPatch_t patch = patches[i];
-        patch.index = i;
-        patch.count = count;
+        if (patch.count == 0) {
+            patch.index = i;
+            patch.count = count;
+        }
         OrvcPatchReading_t reading{};
         const OrvcStatus_t status = run.One(patch, &reading);
         if (status != OrvcOk) {

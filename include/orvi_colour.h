@@ -357,9 +357,11 @@ typedef struct OrvcPatchLoopOptions_t {
 
 /**
  * Measure patches one after the other: show each through the source, wait settleMs, measure,
- * report it to the measured callback and into @p readings. Each patch is passed to the source
- * with index set to its place in @p patches and count to @p count. The source's finish is called
- * once at the end, whatever the outcome.
+ * report it to the measured callback and into @p readings. A patch whose count is 0 is passed
+ * on with index set to its place in @p patches and count to @p count; one whose count is set
+ * keeps its index and count (a run that goes on with the rest of a longer set numbers its
+ * patches as in the whole set). The source's finish is called once at the end, whatever the
+ * outcome.
  * @param instrument An opened instrument handle of orvi.h.
  * @param source The patch source; its show must be set.
  * @param patches @p count patches.

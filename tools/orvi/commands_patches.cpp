@@ -152,13 +152,14 @@ struct PatchRun {
         auto &run = *static_cast<PatchRun *>(context);
         try {
             MeasuredPatch m;
-            m.patch = run.set[run.resumedFrom + patch->index];
+            m.patch = run.set[patch->index];
             m.xyz = {reading->xyz.X, reading->xyz.Y, reading->xyz.Z};
             m.integrationSeconds = reading->integrationSeconds;
             run.measured.push_back(m);
             run.Save();
             run.Report(m);
-            if (run.options.unplugAfter != 0 && patch->index + 1 == run.options.unplugAfter) {
+            if (run.options.unplugAfter != 0 &&
+                run.measured.size() - run.resumedFrom == run.options.unplugAfter) {
                 OrviVirtualUnplug(run.session.Virtual());
             }
         } catch (...) {
@@ -259,8 +260,8 @@ void RunPatches(Session &session, const PatchesOptions &options)
     } else if (!options.resume && std::filesystem::exists(options.output)) {
         throw UsageError(options.output + " exists: add --resume to go on with it, or remove it");
     }
-    void *handle = session.OpenInstrument();
     ChosenSource chosen(session, options);
+    void *handle = session.OpenInstrument();
     uint32_t settleMs = 0;
     OrvcPatchLoopOptions_t loop = LoopOptions(session, options, handle, chosen.source, &settleMs);
     run.keywords = {{"DEVICE_CLASS", "DISPLAY"},
@@ -286,6 +287,8 @@ void RunPatches(Session &session, const PatchesOptions &options)
     std::vector<OrvcPatch_t> patches;
     for (size_t i = run.resumedFrom; i < run.set.size(); ++i) {
         OrvcPatch_t patch{};
+        patch.index = static_cast<uint32_t>(i);
+        patch.count = static_cast<uint32_t>(run.set.size());
         for (int c = 0; c < 3; ++c) {
             patch.rgb[c] = run.set[i].rgb[c] / 100.0;
         }
