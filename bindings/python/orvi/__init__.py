@@ -10,13 +10,14 @@ Failing calls raise OrviError, which carries the status `code`, its `name` and i
 (the library's own words, as status_name() and status_text() give them).
 
 The colorimetry of liborvi-colour is in orvi.colour (chromaticity, u′v′, CIELAB, CIEDE2000,
-correlated colour temperature and Δuv).
+correlated colour temperature and Δuv); its patch loop, which measures colours shown on a
+display, is in orvi.patches.
 
 Threads: every function and object here may be used from any thread. An Instrument runs one of
 its methods at a time; different instruments measure at the same time.
 """
 
-from . import colour
+from . import colour, patches
 from .enums import CMFTarget, LEDMode, LuminanceUnits, MeasurementMode
 from .errors import OrviError, status_name, status_text
 from .fit import fit_matrix
@@ -29,7 +30,8 @@ from .virtual import (CAPTURE_INSTANTANEOUS, CAPTURE_INTEGRATED, SINE, SQUARE, S
                       VirtualInstrument)
 
 __all__ = [
-    "CMFTarget", "Calibration", "colour", "Instrument", "InstrumentInfo", "LEDMode", "LuminanceUnits",
+    "CMFTarget", "Calibration", "colour", "patches", "Instrument", "InstrumentInfo", "LEDMode",
+    "LuminanceUnits",
     "MeasurementMode", "OrviError", "RGB", "VirtualBus", "VirtualDisplay", "VirtualInstrument",
     "XYZ", "Yxy",
     "count", "fit_matrix", "list_instruments", "release_all", "status_name", "status_text",

@@ -161,6 +161,8 @@ _VIRTUAL = {
     "OrviVirtualDisplayTrueXYZ": (ctypes.c_int, [_void_p, ctypes.c_double, ctypes.c_double,
                                                  ctypes.c_double, ctypes.c_double,
                                                  ctypes.c_double, _double_p]),
+    "OrviVirtualDisplayPatchSource": (ctypes.c_int, [_void_p, _void_p]),
+    "OrviVirtualDisplaySetClosed": (None, [_void_p, ctypes.c_int]),
 }
 
 
@@ -184,7 +186,48 @@ class OrvcCCT(ctypes.Structure):
     _fields_ = [("kelvin", ctypes.c_double), ("duv", ctypes.c_double)]
 
 
+class OrvcPatch(ctypes.Structure):
+    _fields_ = [("rgb", ctypes.c_double * 3), ("index", ctypes.c_uint32),
+                ("count", ctypes.c_uint32), ("area", ctypes.c_int),
+                ("windowPercent", ctypes.c_double), ("columns", ctypes.c_uint32),
+                ("rows", ctypes.c_uint32), ("column", ctypes.c_uint32), ("row", ctypes.c_uint32)]
+
+
+# The sentence buffer as an address (a char * argument would reach Python as a copy).
+OrvcShowFunction = ctypes.CFUNCTYPE(_status, _void_p, ctypes.POINTER(OrvcPatch), _void_p,
+                                    ctypes.c_size_t)
+OrvcFinishFunction = ctypes.CFUNCTYPE(None, _void_p)
+
+
+class OrvcPatchSource(ctypes.Structure):
+    _fields_ = [("context", _void_p), ("show", OrvcShowFunction), ("finish", OrvcFinishFunction)]
+
+
+class OrvcPatchReading(ctypes.Structure):
+    _fields_ = [("xyz", OrvcXYZ), ("integrationSeconds", ctypes.c_double),
+                ("repeatabilityY", ctypes.c_double)]
+
+
+OrvcWaitFunction = ctypes.CFUNCTYPE(None, _void_p, ctypes.c_uint32)
+OrvcMeasuredFunction = ctypes.CFUNCTYPE(_status, _void_p, ctypes.POINTER(OrvcPatch),
+                                        ctypes.POINTER(OrvcPatchReading))
+
+
+class OrvcPatchLoopOptions(ctypes.Structure):
+    _fields_ = [("settleMs", ctypes.c_uint32), ("integrationSeconds", ctypes.c_double),
+                ("precision", ctypes.c_double), ("probeSeconds", ctypes.c_double),
+                ("maxIntegrationSeconds", ctypes.c_double), ("wait", OrvcWaitFunction),
+                ("waitContext", _void_p), ("measured", OrvcMeasuredFunction),
+                ("measuredContext", _void_p)]
+
+
 _COLOUR = {
+    "OrvcMeasurePatches": (_status, [_void_p, ctypes.POINTER(OrvcPatchSource),
+                                     ctypes.POINTER(OrvcPatch), ctypes.c_uint32,
+                                     ctypes.POINTER(OrvcPatchLoopOptions),
+                                     ctypes.POINTER(OrvcPatchReading),
+                                     ctypes.POINTER(ctypes.c_uint32), ctypes.c_char_p,
+                                     ctypes.c_size_t]),
     "OrvcStatusName": (ctypes.c_char_p, [_status]),
     "OrvcStatusText": (ctypes.c_char_p, [_status]),
     "OrvcParseNumber": (_status, [ctypes.c_char_p, ctypes.c_size_t, _double_p]),
