@@ -221,11 +221,29 @@ TEST_F(PatchLoopTest, PrecisionGivesDarkPatchesLongerReadingsThatReachTheRepeata
     EXPECT_LT(deviation, 0.002);
     // The instrument's own settings are back.
     double seconds = 0.0;
-    OrviMeasurementMode_t mode = 99;
     OrviGetIntegrationTime(handle, &seconds);
-    OrviGetMeasurementMode(handle, &mode);
     EXPECT_EQ(seconds, 0.2);
-    EXPECT_EQ(mode, OrviMeasurementModeDefault);
+    EXPECT_EQ(Block()->measurementMode, 5); // automatic
+}
+
+TEST_F(PatchLoopTest, ARunPutsBackTheModeAndTimeItChanged)
+{
+    // Modes the getter reports alike (frequency and fixed period read back as automatic) are
+    // put back as they were.
+    for (const OrviMeasurementMode_t mode :
+         {OrviMeasurementModeFrequency, OrviMeasurementModeFixedPeriod,
+          OrviMeasurementModeEstimatedPeriod}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(OrviSetMeasurementMode(handle, mode), OrviSuccess);
+        ASSERT_EQ(OrviSetIntegrationTime(handle, 0.03), OrviSuccess);
+        const uint8_t code = Block()->measurementMode;
+        options.precision = 0.005;
+        ASSERT_EQ(Run({Full(0.5, 0.5, 0.5)}), OrvcOk) << why;
+        EXPECT_EQ(Block()->measurementMode, code);
+        double seconds = 0.0;
+        OrviGetIntegrationTime(handle, &seconds);
+        EXPECT_EQ(seconds, 0.03);
+    }
 }
 
 TEST_F(PatchLoopTest, TheSettleTimeIsMeasuredFromTheDisplaysResponse)

@@ -3,7 +3,9 @@
 // kept intact and resumed.
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,13 +71,24 @@ private:
     OrviVirtualDisplay_t *display;
 };
 
-using PatchesTest = orvi_test::ToolFileTest;
+class PatchesTest : public orvi_test::ToolFileTest {
+protected:
+    // A colord patch set copied into the test's folder (a path the Windows build takes as one,
+    // where "/usr/..." would read as an option).
+    std::string ColordSet(const std::string &name) const
+    {
+        std::ifstream file(kColordSets + name, std::ios::binary);
+        EXPECT_TRUE(file) << kColordSets + name << " (Debian's colord-data)";
+        std::stringstream text;
+        text << file.rdbuf();
+        return Write(name, text.str());
+    }
+};
 
 TEST_F(PatchesTest, AColordPatchSetIsMeasuredIntoCti3WithinTheInstrumentsAccuracy)
 {
     const std::string out = Path("out.ti3");
-    const auto run =
-        RunTool({"--simulate", "patches", kColordSets + "display-normal.ti1", "-o", out});
+    const auto run = RunTool({"--simulate", "patches", ColordSet("display-normal.ti1"), "-o", out});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("128 patches measured"), std::string::npos) << run.out;
     std::vector<Row> rows;
@@ -114,7 +127,7 @@ TEST_F(PatchesTest, AColordPatchSetIsMeasuredIntoCti3WithinTheInstrumentsAccurac
 
 TEST_F(PatchesTest, AnInterruptedRunLeavesAValidFileAndResumesWithoutMeasuringAgain)
 {
-    const std::string set = kColordSets + "display-short.ti1";
+    const std::string set = ColordSet("display-short.ti1");
     const std::string out = Path("short.ti3");
     const auto interrupted =
         RunTool({"--simulate", "patches", set, "-o", out, "--unplug-after", "30"});
@@ -154,8 +167,8 @@ TEST_F(PatchesTest, AnInterruptedRunLeavesAValidFileAndResumesWithoutMeasuringAg
         EXPECT_NEAR(whole[i].xyz[1], reference[i].xyz[1], 0.01 * reference[i].xyz[1] + 0.005);
     }
     // A file of another patch set is not resumed.
-    const auto other = RunTool(
-        {"--simulate", "patches", kColordSets + "display-normal.ti1", "-o", out, "--resume"});
+    const auto other =
+        RunTool({"--simulate", "patches", ColordSet("display-normal.ti1"), "-o", out, "--resume"});
     EXPECT_EQ(other.exitCode, 2);
     EXPECT_NE(other.err.find("another set"), std::string::npos) << other.err;
 }
