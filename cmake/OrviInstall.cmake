@@ -128,6 +128,7 @@ else()
 endif()
 set(ORVI_PYTHON_CORE_FILE "$<${ORVI_PYTHON_LIBRARY_FILE}:orvi>")
 set(ORVI_PYTHON_VIRTUAL_FILE "$<${ORVI_PYTHON_LIBRARY_FILE}:orvi-virtual>")
+set(ORVI_PYTHON_COLOUR_FILE "$<${ORVI_PYTHON_LIBRARY_FILE}:orvi-colour>")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/orvi_install_location.py.in
                ${PROJECT_BINARY_DIR}/python/orvi_install_location.py.in @ONLY)
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/python/_install_location.py

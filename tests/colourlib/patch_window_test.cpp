@@ -197,6 +197,7 @@ TEST_F(PatchWindowTest, AWrongTokenIsRefusedAndNeitherTakesNorConfirmsAPatch)
 }
 
 struct Ending {
+    const char *name;
     ScriptedPage::Behaviour behaviour;
     OrvcStatus_t status;
     const char *sentence;
@@ -219,11 +220,12 @@ TEST_P(PatchWindowEnding, EndsTheCallWithASentence)
 INSTANTIATE_TEST_SUITE_P(
     PageBehaviours, PatchWindowEnding,
     ::testing::Values(
-        Ending{ScriptedPage::Leaves, OrvcErrPatchWindowClosed, "page was closed"},
-        Ending{ScriptedPage::GoesSilent, OrvcErrPatchWindowClosed,
+        Ending{"Leaves", ScriptedPage::Leaves, OrvcErrPatchWindowClosed, "page was closed"},
+        Ending{"GoesSilent", ScriptedPage::GoesSilent, OrvcErrPatchWindowClosed,
                "has not asked for a colour for 300 ms"},
-        Ending{ScriptedPage::NeverConfirms, OrvcErrPatchWindowNotPainted,
-               "did not confirm the colour within 300 ms"}));
+        Ending{"NeverConfirms", ScriptedPage::NeverConfirms, OrvcErrPatchWindowNotPainted,
+               "did not confirm the colour within 300 ms"}),
+    [](const ::testing::TestParamInfo<Ending> &info) { return std::string(info.param.name); });
 
 TEST_F(PatchWindowTest, AfterARunEndsTheNextRunWaitsForAPageAgain)
 {

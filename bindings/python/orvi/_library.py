@@ -9,6 +9,7 @@ import threading
 _NAMES = {
     "orvi": {"win32": "orvi.dll", "darwin": "liborvi.dylib"},
     "orvi-virtual": {"win32": "orvi-virtual.dll", "darwin": "liborvi-virtual.dylib"},
+    "orvi-colour": {"win32": "orvi-colour.dll", "darwin": "liborvi-colour.dylib"},
 }
 
 
@@ -144,6 +145,43 @@ _VIRTUAL = {
 }
 
 
+# liborvi-colour: its statuses, the patch source of orvi_colour.h and the patch window.
+class Patch(ctypes.Structure):
+    """OrvcPatch_t: one patch of a run."""
+    _fields_ = [("rgb", ctypes.c_double * 3), ("index", ctypes.c_uint32),
+                ("count", ctypes.c_uint32), ("area", ctypes.c_int),
+                ("windowPercent", ctypes.c_double), ("columns", ctypes.c_uint32),
+                ("rows", ctypes.c_uint32), ("column", ctypes.c_uint32), ("row", ctypes.c_uint32)]
+
+
+PATCH_SHOW = ctypes.CFUNCTYPE(_status, _void_p, ctypes.POINTER(Patch), ctypes.c_char_p,
+                              ctypes.c_size_t)
+PATCH_FINISH = ctypes.CFUNCTYPE(None, _void_p)
+
+
+class PatchSource(ctypes.Structure):
+    """OrvcPatchSource_t: what shows the patches of a run."""
+    _fields_ = [("context", _void_p), ("show", PATCH_SHOW), ("finish", PATCH_FINISH)]
+
+
+class PatchWindowOptions(ctypes.Structure):
+    _fields_ = [("openTimeoutMs", ctypes.c_uint32), ("pollTimeoutMs", ctypes.c_uint32),
+                ("paintTimeoutMs", ctypes.c_uint32)]
+
+
+PATCH_WINDOW_URL_SIZE = 64  # ORVC_PATCH_WINDOW_URL_SIZE
+
+_COLOUR = {
+    "OrvcStatusName": (ctypes.c_char_p, [_status]),
+    "OrvcStatusText": (ctypes.c_char_p, [_status]),
+    "OrvcPatchWindowOpen": (_status, [ctypes.POINTER(PatchWindowOptions), ctypes.POINTER(_void_p),
+                                      ctypes.c_char_p, ctypes.c_size_t, ctypes.c_char_p,
+                                      ctypes.c_size_t]),
+    "OrvcPatchWindowSource": (_status, [_void_p, ctypes.POINTER(PatchSource)]),
+    "OrvcPatchWindowClose": (None, [_void_p]),
+}
+
+
 def _declare(library, table):
     for name, (result, arguments) in table.items():
         function = getattr(library, name)
@@ -154,6 +192,7 @@ def _declare(library, table):
 
 _core = None
 _virtual = None
+_colour = None
 _loading = threading.RLock()  # the first use may come from several threads at once
 
 
@@ -174,3 +213,13 @@ def virtual():
             core()
             _virtual = _declare(_load("orvi-virtual"), _VIRTUAL)
     return _virtual
+
+
+def colour():
+    """The colour library, loaded once (after the SDK it uses)."""
+    global _colour
+    with _loading:
+        if _colour is None:
+            core()
+            _colour = _declare(_load("orvi-colour"), _COLOUR)
+    return _colour

@@ -14,18 +14,11 @@ import ctypes
 from typing import Optional, Sequence, Tuple
 
 from . import _library
-from .colour_errors import ColourError
+from ._library import Patch
+from .errors import ColourError
 
 FULL, WINDOW, CELL = 0, 1, 2
 _WHY_SIZE = 512
-
-
-class Patch(ctypes.Structure):
-    """OrvcPatch_t: one patch of a run."""
-    _fields_ = [("rgb", ctypes.c_double * 3), ("index", ctypes.c_uint32),
-                ("count", ctypes.c_uint32), ("area", ctypes.c_int),
-                ("windowPercent", ctypes.c_double), ("columns", ctypes.c_uint32),
-                ("rows", ctypes.c_uint32), ("column", ctypes.c_uint32), ("row", ctypes.c_uint32)]
 
 
 class PatchWindow:
