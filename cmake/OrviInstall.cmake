@@ -7,7 +7,7 @@
 #   virtual_runtime      liborvi-virtual.so.1 / orvi-virtual.dll
 #   virtual_development  orvi_virtual.h, its link or import library, orvi-virtual.pc, Orvi::virtual
 #   colour_runtime       liborvi-colour.so.1 / orvi-colour.dll
-#   colour_development   orvi_colour.h, its link or import library, orvi-colour.pc, Orvi::colour
+#   colour_development   orvi_colour.h, orvi_colour.hpp, its link or import library, orvi-colour.pc, Orvi::colour
 #   python               the orvi Python package
 include(CMakePackageConfigHelpers)
 
@@ -71,7 +71,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/include/orvi.h ${PROJECT_SOURCE_DIR}/include
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 install(FILES ${PROJECT_SOURCE_DIR}/include/orvi_virtual.h ${PROJECT_SOURCE_DIR}/include/orvi_virtual.hpp
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT virtual_development)
-install(FILES ${PROJECT_SOURCE_DIR}/include/orvi_colour.h
+install(FILES ${PROJECT_SOURCE_DIR}/include/orvi_colour.h ${PROJECT_SOURCE_DIR}/include/orvi_colour.hpp
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT colour_development)
 
 # Orvi::virtual and Orvi::colour have export files of their own, shipped with their headers; the

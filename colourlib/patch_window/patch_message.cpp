@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <system_error>
+#include <type_traits>
 
 namespace orvi::colourlib {
 
@@ -28,6 +30,15 @@ const char *AreaName(OrvcPatchArea_t area)
     }
 }
 
+// The area as the caller stored it: a C caller may store any integer there, which C++ may not
+// load as the enumeration.
+std::underlying_type_t<OrvcPatchArea_t> AreaValue(const OrvcPatch_t &patch)
+{
+    std::underlying_type_t<OrvcPatchArea_t> value;
+    std::memcpy(&value, &patch.area, sizeof value);
+    return value;
+}
+
 } // namespace
 
 std::string PatchProblem(const OrvcPatch_t &patch)
@@ -39,7 +50,7 @@ std::string PatchProblem(const OrvcPatch_t &patch)
                    " is outside 0..1";
         }
     }
-    switch (patch.area) {
+    switch (AreaValue(patch)) {
     case OrvcPatchFull:
         return "";
     case OrvcPatchWindow:
@@ -57,7 +68,7 @@ std::string PatchProblem(const OrvcPatch_t &patch)
         }
         return "";
     }
-    return "the patch's area " + std::to_string(static_cast<int>(patch.area)) +
+    return "the patch's area " + std::to_string(AreaValue(patch)) +
            " is none of full, window and cell";
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <future>
 #include <string>
 #include <thread>
@@ -257,7 +258,8 @@ TEST_F(PatchWindowTest, RefusesPatchesItCannotShow)
     outside.rows = 4;
     outside.row = 4;
     OrvcPatch_t unknown = Full(1, 1, 1);
-    unknown.area = static_cast<OrvcPatchArea_t>(7);
+    const int seven = 7; // as a C caller may store it
+    std::memcpy(&unknown.area, &seven, sizeof seven);
     for (const Case &c : {Case{bright, "G value 1.5 is outside 0..1"},
                           Case{undefined, "B value nan is outside"},
                           Case{empty, "window's area of 0 % is not above 0"},
