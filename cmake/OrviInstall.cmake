@@ -7,7 +7,7 @@
 #   virtual_runtime      liborvi-virtual.so.1 / orvi-virtual.dll
 #   virtual_development  orvi_virtual.h, its link or import library, orvi-virtual.pc, Orvi::virtual
 #   colour_runtime       liborvi-colour.so.1 / orvi-colour.dll
-#   colour_development   orvi_colour.h, orvi_colour.hpp, its link or import library, orvi-colour.pc, Orvi::colour
+#   colour_development   orvi_colour.h(pp), its link or import library, orvi-colour.pc, Orvi::colour
 #   python               the orvi Python package
 include(CMakePackageConfigHelpers)
 

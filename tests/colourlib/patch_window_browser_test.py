@@ -238,7 +238,7 @@ class PatchWindowInChromium(unittest.TestCase):
         showing = in_background(lambda: window.show((0.2, 0.4, 0.6)))
         browser = self.open_browser(wrong)
         _, error = showing(timeout=ANSWER_SECONDS)
-        self.assertIsInstance(error, orvi.ColourError)
+        self.assertIsInstance(error, orvi.colour.ColourError)
         self.assertEqual(error.name, "OrvcErrPatchWindowNotOpened")
         self.assertIn("no browser page opened", error.why)
         rows = browser.screenshot()
@@ -256,7 +256,7 @@ class PatchWindowInChromium(unittest.TestCase):
                 window.show((0.5, 0.5, 0.5))
                 end(browser)
                 begun = time.monotonic()
-                with self.assertRaises(orvi.ColourError) as raised:
+                with self.assertRaises(orvi.colour.ColourError) as raised:
                     window.show((1, 1, 1))
                 self.assertLess(time.monotonic() - begun, seconds)
                 self.assertEqual(raised.exception.name, "OrvcErrPatchWindowClosed")

@@ -37,19 +37,3 @@ def check(code: int, operation: str) -> None:
     if code != 0:
         raise OrviError(code, operation)
 
-
-class ColourError(Exception):
-    """A call into liborvi-colour failed.
-
-    `code` is its status, `name` the status's name (e.g. "OrvcErrPatchWindowClosed"), `text` its
-    sentence, `why` the library's reason for this failure and `operation` the call that failed.
-    """
-
-    def __init__(self, code: int, operation: str, why: str = ""):
-        library = _library.colour()
-        self.code = code
-        self.name = library.OrvcStatusName(code).decode()
-        self.text = library.OrvcStatusText(code).decode()
-        self.why = why
-        self.operation = operation
-        super().__init__("%s failed: %s (%s, %d)" % (operation, why or self.text, self.name, code))

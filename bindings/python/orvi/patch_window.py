@@ -5,7 +5,8 @@
         window.show((1.0, 1.0, 1.0), window_percent=10)   # returns once it is on the screen
         window.finish()
 
-Failures raise ColourError (its `name`, e.g. "OrvcErrPatchWindowClosed", and its sentence `why`).
+Failures raise orvi.colour.ColourError (its `name`, e.g. "OrvcErrPatchWindowClosed", and the
+library's sentence `why`).
 A PatchWindow serves from a thread of the library; call show() and finish() from one thread at
 a time, and close it (or leave the with block) after the run.
 """
@@ -15,7 +16,7 @@ from typing import Optional, Sequence, Tuple
 
 from . import _library
 from ._library import Patch
-from .errors import ColourError
+from .colour import ColourError
 
 FULL, WINDOW, CELL = 0, 1, 2
 _WHY_SIZE = 512

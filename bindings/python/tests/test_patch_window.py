@@ -22,14 +22,14 @@ class PatchWindowTest(unittest.TestCase):
         ]
         with orvi.PatchWindow(open_timeout_ms=100) as window:
             for patch, name, why in cases:
-                with self.subTest(patch=patch), self.assertRaises(orvi.ColourError) as raised:
-                    rgb = patch.pop("rgb")
+                rgb = patch.pop("rgb")
+                with self.subTest(patch=patch), self.assertRaises(orvi.colour.ColourError) as raised:
                     window.show(rgb, **patch)
                 self.assertEqual(raised.exception.name, name)
                 self.assertIn(why, raised.exception.why)
 
     def test_a_poll_time_out_below_the_shortest_is_refused(self):
-        with self.assertRaises(orvi.ColourError) as raised:
+        with self.assertRaises(orvi.colour.ColourError) as raised:
             orvi.PatchWindow(poll_timeout_ms=10)
         self.assertEqual(raised.exception.name, "OrvcErrInvalidArgument")
         self.assertIn("shorter than the shortest, 50 ms", raised.exception.why)
