@@ -299,8 +299,10 @@ typedef struct OrvcPatch_t {
     uint32_t count;         /**< the patches in the run */
     OrvcPatchArea_t area;   /**< where it is shown */
     double windowPercent;   /**< #OrvcPatchWindow: the window's area in percent of the screen */
-    uint32_t columns, rows; /**< #OrvcPatchCell: the grid */
-    uint32_t column, row;   /**< #OrvcPatchCell: the cell, from 0 */
+    uint32_t columns;       /**< #OrvcPatchCell: the grid's columns */
+    uint32_t rows;          /**< #OrvcPatchCell: the grid's rows */
+    uint32_t column;        /**< #OrvcPatchCell: the cell's column, from 0 (the left) */
+    uint32_t row;           /**< #OrvcPatchCell: the cell's row, from 0 (the top) */
 } OrvcPatch_t;
 
 /** Shows patches: the patch loop calls show for each patch of a run and finish at its end. */
@@ -371,6 +373,8 @@ typedef struct OrvcPatchWindow_t OrvcPatchWindow_t;
  * @param window receives the window, to close with OrvcPatchWindowClose()
  * @param url receives the address to open in a browser, NUL-terminated
  * @param urlSize the size of @p url, at least #ORVC_PATCH_WINDOW_URL_SIZE
+ * @param why receives the reason of a failure (may be null)
+ * @param whySize the size of @p why
  * @returns #OrvcErrInvalidArgument when @p window or @p url is null, @p urlSize is too small or
  *          the poll time-out is below 50 ms; #OrvcErrPatchWindowServer when no port of
  *          127.0.0.1 could be bound or the random source failed. On failure *window is null
@@ -392,12 +396,16 @@ ORVC_API OrvcStatus_t OrvcPatchWindowOpen(const OrvcPatchWindowOptions_t *option
  * page asks but does not confirm within the paint time-out (a tab in the background draws
  * nothing). Every failure comes with a sentence. Its finish ends the run: the page goes dark,
  * says so, and stays ready for another run.
+ * @param window a window from OrvcPatchWindowOpen()
+ * @param source receives the window's patch source
  * @returns #OrvcErrInvalidArgument when a pointer is null.
  */
 ORVC_API OrvcStatus_t OrvcPatchWindowSource(OrvcPatchWindow_t *window, OrvcPatchSource_t *source);
 
-/** Stops the server (the page then says that the window has closed) and frees the window; null
-    is ignored. */
+/**
+ * Stops the server (the page then says that the window has closed) and frees the window.
+ * @param window a window from OrvcPatchWindowOpen(); null is ignored
+ */
 ORVC_API void OrvcPatchWindowClose(OrvcPatchWindow_t *window);
 
 /** @} */

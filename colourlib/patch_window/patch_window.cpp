@@ -111,6 +111,7 @@ void PatchWindow::Route()
             return httplib::Server::HandlerResponse::Unhandled;
         }
         response.status = 404;
+        response.set_content("Not found.\n", "text/plain");
         return httplib::Server::HandlerResponse::Handled;
     });
     server_->Get(prefix, [](const httplib::Request &, httplib::Response &response) {

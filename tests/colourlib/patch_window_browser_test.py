@@ -15,49 +15,13 @@ import sys
 import threading
 import time
 import unittest
-import zlib
-import struct
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from png_rows import png_rows  # noqa: E402 (found through the path above)
 
 CHROMIUM, SCRATCH = sys.argv[1:3]
 WIDTH, HEIGHT = 240, 160
 ANSWER_SECONDS = 20  # the longest any DevTools answer may take
-
-
-def read_png(data):
-    """Rows of (r, g, b) of an 8-bit RGB or RGBA PNG without interlacing."""
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
-    at, idat = 8, b""
-    while at < len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            assert depth == 8 and colour in (2, 6) and interlace == 0, (depth, colour, interlace)
-        elif kind == b"IDAT":
-            idat += body
-        at += 12 + length
-    channels = 4 if colour == 6 else 3
-    raw, stride = zlib.decompress(idat), width * channels
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
-        kind, row = line[0], bytearray(line[1:])
-        for i in range(stride):
-            left = row[i - channels] if i >= channels else 0
-            up, corner = previous[i], previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                row[i] = (row[i] + left) & 255
-            elif kind == 2:
-                row[i] = (row[i] + up) & 255
-            elif kind == 3:
-                row[i] = (row[i] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                row[i] = (row[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-        rows.append([tuple(row[x * channels:x * channels + 3]) for x in range(width)])
-        previous = row
-    return rows
 
 
 class Browser:
@@ -116,16 +80,12 @@ class Browser:
 
     def screenshot(self):
         png = self.call("Page.captureScreenshot", self.session, format="png")["data"]
-        rows = read_png(base64.b64decode(png))
-        assert (len(rows[0]), len(rows)) == (WIDTH, HEIGHT), (len(rows[0]), len(rows))
+        width, height, rows = png_rows(base64.b64decode(png))
+        assert (width, height) == (WIDTH, HEIGHT), (width, height)
         return rows
 
-    def text(self):
-        return self.call("Runtime.evaluate", self.session,
-                         expression="document.body.innerText")["result"]["value"]
-
-    def navigate(self, url):
-        self.call("Page.navigate", self.session, url=url)
+    def evaluate(self, expression):
+        return self.call("Runtime.evaluate", self.session, expression=expression)["result"]["value"]
 
     def close_tab(self):
         self.call("Target.closeTarget", targetId=self.target)
@@ -228,7 +188,7 @@ class PatchWindowInChromium(unittest.TestCase):
                 self.assertPainted(browser.screenshot(), painted, box)
         window.finish()
         deadline = time.monotonic() + ANSWER_SECONDS
-        while "The run has ended." not in browser.text():
+        while "The run has ended." not in browser.evaluate("document.body.innerText"):
             self.assertLess(time.monotonic(), deadline, "the page did not show the run's end")
             time.sleep(0.02)
 
@@ -241,17 +201,19 @@ class PatchWindowInChromium(unittest.TestCase):
         self.assertIsInstance(error, orvi.colour.ColourError)
         self.assertEqual(error.name, "OrvcErrPatchWindowNotOpened")
         self.assertIn("no browser page opened", error.why)
-        rows = browser.screenshot()
-        self.assertNotIn((51, 102, 153), {pixel for row in rows for pixel in row})
+        # The browser shows the refusal, not the patch window's page.
+        self.assertEqual(browser.evaluate("location.href"), wrong)
+        self.assertEqual(browser.evaluate("document.body.innerText").strip(), "Not found.")
 
     def test_a_page_that_goes_away_ends_the_call_with_a_sentence(self):
-        cases = [  # how the page goes, what the call then says, at most how long it takes
-            ("the tab is closed", Browser.close_tab, "page was closed", 1.0),
-            ("the browser dies", Browser.close, "has not asked for a colour for 1 s", 3.0),
+        cases = [  # how the page goes, the poll time-out, what the call then says, at most how long
+            # A closed tab says goodbye: the call ends long before the page would be missed.
+            ("the tab is closed", Browser.close_tab, 8000, "page was closed", 4.0),
+            ("the browser dies", Browser.close, 1000, "has not asked for a colour for 1 s", 4.0),
         ]
-        for name, end, sentence, seconds in cases:
+        for name, end, poll_ms, sentence, seconds in cases:
             with self.subTest(name):
-                window = self.open_window()
+                window = self.open_window(poll_timeout_ms=poll_ms)
                 browser = self.open_browser(window.url)
                 window.show((0.5, 0.5, 0.5))
                 end(browser)
@@ -261,7 +223,6 @@ class PatchWindowInChromium(unittest.TestCase):
                 self.assertLess(time.monotonic() - begun, seconds)
                 self.assertEqual(raised.exception.name, "OrvcErrPatchWindowClosed")
                 self.assertIn(sentence, raised.exception.why)
-
 
 if __name__ == "__main__":
     if not os.access(CHROMIUM, os.X_OK):

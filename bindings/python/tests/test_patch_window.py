@@ -23,10 +23,11 @@ class PatchWindowTest(unittest.TestCase):
         with orvi.PatchWindow(open_timeout_ms=100) as window:
             for patch, name, why in cases:
                 rgb = patch.pop("rgb")
-                with self.subTest(patch=patch), self.assertRaises(orvi.colour.ColourError) as raised:
-                    window.show(rgb, **patch)
-                self.assertEqual(raised.exception.name, name)
-                self.assertIn(why, raised.exception.why)
+                with self.subTest(patch=patch):
+                    with self.assertRaises(orvi.colour.ColourError) as raised:
+                        window.show(rgb, **patch)
+                    self.assertEqual(raised.exception.name, name)
+                    self.assertIn(why, raised.exception.why)
 
     def test_a_poll_time_out_below_the_shortest_is_refused(self):
         with self.assertRaises(orvi.colour.ColourError) as raised:
