@@ -750,7 +750,10 @@ ORVI_API OrviStatus_t OrviFuncOpenCalibratorRaw(void *handle, void *unused1, voi
  *          identity work, measurement gives #OrviErrDeviceNotOpen);
  *          #OrviErrCalibrationChecksum when the external record's checksum does not match on
  *          hardware revision 1;
- *          a command failure (including a memory status of the record read).
+ *          a command failure, including a failed hardware-information query (an instrument
+ *          that refuses it with status byte 0x80 keeps the revision known so far) and a failed
+ *          read of either calibration record: the open never goes on with a device number, dark
+ *          frequencies or revision that were not read.
  *          After every failure but the locked one the state is 1, but the matrices and the
  *          catalogue are not rebuilt.
  */
@@ -1006,10 +1009,13 @@ ORVI_API OrviStatus_t OrviFuncReadExternalEEStruct(void *handle, ExternalEEStruc
  */
 ORVI_API OrviStatus_t OrviFuncWriteExternalEEStruct(void *handle, const ExternalEEStruct *record);
 /**
- * @brief Read the whole external memory. Needs a fully opened instrument.
+ * @brief Read the whole external memory. Needs a fully opened instrument. Each chunk moves the
+ * read on by the count of bytes the instrument delivered, so a short reply is followed by a read
+ * of the rest and success means every byte of the image was read.
  * @param handle Instrument handle.
  * @param[out] image 8192 bytes; on failure it holds the chunks read so far.
- * @returns #OrviSuccess; #OrviErrDeviceNotOpen unless fully opened; a memory failure.
+ * @returns #OrviSuccess; #OrviErrDeviceNotOpen unless fully opened; #OrviErrUnexpectedReply when
+ *          a reply delivers no bytes; a memory failure.
  */
 ORVI_API OrviStatus_t OrviFuncReadExternalEEPROM(void *handle, uint8_t *image);
 /**

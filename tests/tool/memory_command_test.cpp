@@ -1,5 +1,7 @@
 // memory dump, restore and reset against a virtual instrument whose memory outlives each run of
 // the tool, with the instrument's faults injected between runs.
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -223,6 +225,19 @@ TEST_F(MemoryCommandTest, WritesThatDoNotTakeAreCaughtByTheReadBack)
     EXPECT_TRUE(Contains(run.err, "address 7000")) << run.err;
 }
 
+// The reply of an external read of `length` bytes at `address`, from the image.
+std::array<uint8_t, 64> ExternalReadReply(const std::vector<uint8_t> &image, uint16_t address,
+                                          uint8_t length)
+{
+    std::array<uint8_t, 64> reply{};
+    reply[1] = kReadExternal;
+    reply[2] = static_cast<uint8_t>(address >> 8);
+    reply[3] = static_cast<uint8_t>(address);
+    reply[4] = length;
+    std::copy_n(image.begin() + address, length, reply.begin() + 5);
+    return reply;
+}
+
 TEST_F(MemoryCommandTest, DumpRefusesReadsThatDisagree)
 {
     // The external reads of one clean dump: the open's record read, then the dump's two reads.
@@ -235,14 +250,31 @@ TEST_F(MemoryCommandTest, DumpRefusesReadsThatDisagree)
         reads += report[1] == kReadExternal;
     }
     constexpr uint32_t kImageReads = 139;
+    constexpr uint8_t kChunk = 59;
     ASSERT_GT(reads, 2 * kImageReads);
-    // The first chunk of the dump's first read answered short.
-    OrviVirtualInjectFault(instrument, kReadExternal, OrviVirtualFaultShortRead, 0,
-                           reads - 2 * kImageReads, 1);
-    const auto run = RunTool({"memory", "dump", Path("short.bin")});
+    // The open's record read answered as the memory holds, then the first chunk of the dump's
+    // first read answered with one byte changed.
+    const uint32_t recordReads = reads - 2 * kImageReads;
+    for (uint32_t i = 0; i < recordReads; ++i) {
+        const uint16_t address = static_cast<uint16_t>(i * kChunk);
+        const uint8_t length = static_cast<uint8_t>(std::min<uint32_t>(kChunk, 6030 - address));
+        OrviVirtualQueueReply(instrument, kReadExternal,
+                              ExternalReadReply(factory, address, length).data());
+    }
+    std::array<uint8_t, 64> changed = ExternalReadReply(factory, 0, kChunk);
+    changed[5 + 40] ^= 0x01;
+    OrviVirtualQueueReply(instrument, kReadExternal, changed.data());
+    const auto run = RunTool({"memory", "dump", Path("changed.bin")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(Contains(run.err, "two reads")) << run.err;
-    EXPECT_FALSE(std::filesystem::exists(Path("short.bin")));
+    EXPECT_FALSE(std::filesystem::exists(Path("changed.bin")));
+
+    // A short reply is no disagreement: the read goes on from the bytes delivered.
+    OrviVirtualInjectFault(instrument, kReadExternal, OrviVirtualFaultShortRead, 0, recordReads,
+                           1);
+    const auto shortRun = RunTool({"memory", "dump", Path("short.bin")});
+    ASSERT_EQ(shortRun.exitCode, 0) << shortRun.err;
+    EXPECT_EQ(ReadFile(Path("short.bin")), factory);
 }
 
 TEST_F(MemoryCommandTest, DumpOfABrokenRecordNeedsForceAndSaysSo)
