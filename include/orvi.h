@@ -1523,8 +1523,11 @@ ORVI_API OrviStatus_t OrviFuncEnterBootLoaderMode(void *handle);
  * and the catalogue then stay as they were, but a display-data buffer kept from before is
  * released. #OrviErrDisplayDataUnreadable also stands for a path that is not a regular file (a
  * FIFO or a device, refused at once), for spectral values or correction factors that are not
- * finite, and for spectra whose matrix comes out non-finite (values too large, or displays the
- * sensors cannot tell apart); #OrviErrWavelengthRange also for an end wavelength that is NaN.
+ * finite, for displays the sensors cannot tell apart (the 1-norm condition number of S·Sᵀ, S the
+ * 3 × n sensor values of the n displays, above 10^12 or not finite: identical spectra, for
+ * instance; tested while the sensitivities and colour-matching functions are finite), and for
+ * spectra whose matrix comes out non-finite (values too large); #OrviErrWavelengthRange also for
+ * an end wavelength that is NaN.
  * @{
  */
 
@@ -1626,8 +1629,10 @@ ORVI_API OrviStatus_t OrviSetSupportFilePath(void *handle, const char *path);
  * @returns #OrviSuccess; #OrviErrInvalidArgument for a target out of range; #OrviErrCMFFileOpen
  *          when the file cannot be opened (or path is null), or is no regular file (a FIFO or a
  *          device, refused at once); #OrviErrCMFFileFormat when it is malformed, holds a number
- *          longer than 256 characters or one that is not finite, or gives non-finite matrices
- *          where the built-in table gives finite ones; #OrviErrFailure when no memory was
+ *          longer than 256 characters or one that is not finite, has ȳ values whose sum is not
+ *          positive and finite or lies more than a factor of 10^6 from the built-in table's
+ *          (about 72,979) either way, or gives non-finite matrices where the built-in table
+ *          gives finite ones; #OrviErrFailure when no memory was
  *          available. On failure both sets, the matrices and the catalogue stay as they were.
  */
 ORVI_API OrviStatus_t OrviLoadCMFDataFile(void *handle, const char *path, uint16_t target);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -183,31 +185,55 @@ struct WriteFault {
     const char *name;
     OrviVirtualFault_t fault;
     uint8_t status;
-    uint32_t chunk; // chunks of 32 bytes written before the fault
+    uint32_t chunk;    // chunks of 32 bytes written before the fault
+    bool otherSensors; // a forced restore of an image with other sensor sensitivities
 };
+
+// The arguments of the restore command the tool advises in `err`, without the program's name.
+std::vector<std::string> AdvisedRestore(const std::string &err)
+{
+    const std::string lead = "put the backup back with 'orvi ";
+    const size_t start = err.find(lead);
+    if (start == std::string::npos) {
+        return {};
+    }
+    std::istringstream words(err.substr(start + lead.size(), err.find('\'', start + lead.size()) -
+                                                                 start - lead.size()));
+    return {std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+}
 
 TEST_F(MemoryCommandTest, RestoreStoppedPartWaySaysHowToPutTheBackupBack)
 {
-    const WriteFault kFaults[] = {{"time-out", OrviVirtualFaultTimeout, 0, 1},
-                                  {"failed write", OrviVirtualFaultWriteFail, 0, 150},
-                                  {"status 0xCD", OrviVirtualFaultStatus, 0xCD, 75},
-                                  {"wrong echo", OrviVirtualFaultWrongEcho, 0, 20}};
+    const WriteFault kFaults[] = {
+        {"time-out", OrviVirtualFaultTimeout, 0, 1, false},
+        {"failed write", OrviVirtualFaultWriteFail, 0, 150, false},
+        {"status 0xCD", OrviVirtualFaultStatus, 0xCD, 75, false},
+        {"wrong echo", OrviVirtualFaultWrongEcho, 0, 20, false},
+        // Past the record: the instrument now holds the other sensitivities with their checksum.
+        {"forced, other sensors, after the record", OrviVirtualFaultStatus, 0xCD, 200, true},
+    };
     WriteFile(Path("other.bin"), WithRecordByte(factory, 5790, 'Q')); // a stored matrix's name
+    WriteFile(Path("sensors.bin"), WithRecordByte(factory, 1000, 0x3F));
     for (const WriteFault &fault : kFaults) {
         SCOPED_TRACE(fault.name);
         OrviVirtualLoadFactoryImage(instrument);
         std::filesystem::remove(Path("backup.bin"));
         OrviVirtualInjectFault(instrument, kWriteExternal, fault.fault, fault.status, fault.chunk,
                                1);
-        const auto run = Restore(Path("other.bin"), {"--backup", Path("backup.bin")});
+        const auto run =
+            fault.otherSensors
+                ? Restore(Path("sensors.bin"), {"--force", "--backup", Path("backup.bin")})
+                : Restore(Path("other.bin"), {"--backup", Path("backup.bin")});
         OrviVirtualClearFaults(instrument);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(Contains(run.err, "incomplete")) << run.err;
-        EXPECT_TRUE(
-            Contains(run.err, "orvi memory restore --memory external --yes " + Path("backup.bin")))
-            << run.err;
         EXPECT_NE(Memory(), factory);
-        const auto back = Restore(Path("backup.bin"), {"--no-backup"});
+        // The command the tool gives is the one that works.
+        std::vector<std::string> advised = AdvisedRestore(run.err);
+        ASSERT_FALSE(advised.empty()) << run.err;
+        EXPECT_EQ(advised.back(), Path("backup.bin"));
+        advised.push_back("--no-backup");
+        const auto back = RunTool(advised);
         EXPECT_EQ(back.exitCode, 0) << back.err;
         EXPECT_EQ(Memory(), factory);
     }
