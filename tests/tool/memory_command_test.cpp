@@ -145,6 +145,21 @@ TEST_F(MemoryCommandTest, RestoreRefusesImagesThatDoNotFitUnlessForced)
     EXPECT_EQ(Memory(), noise);
 }
 
+// An instrument whose serial number is erased takes any instrument's internal image: there is
+// nothing to compare the image's serial number with.
+TEST_F(MemoryCommandTest, InternalImageForAnInstrumentWithoutASerialNumberIsWritten)
+{
+    std::vector<uint8_t> image = Memory(OrviVirtualInternalMemory);
+    const std::vector<uint8_t> noSerial(20, 0xFF);
+    OrviVirtualWriteMemory(instrument, OrviVirtualInternalMemory, 16, 20, noSerial.data());
+    image[16] = 'X';
+    WriteFile(Path("internal.bin"), image);
+    const auto run = RunTool(
+        {"memory", "restore", "--memory", "internal", Path("internal.bin"), "--yes", "--no-backup"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Memory(OrviVirtualInternalMemory), image);
+}
+
 TEST_F(MemoryCommandTest, RestoreBacksUpFirstAndReadsBack)
 {
     const std::string image = Dump("image.bin");
@@ -242,13 +257,15 @@ TEST_F(MemoryCommandTest, RestoreStoppedPartWaySaysHowToPutTheBackupBack)
 TEST_F(MemoryCommandTest, WritesThatDoNotTakeAreCaughtByTheReadBack)
 {
     std::vector<uint8_t> changed = factory;
-    changed[7000] ^= 0xFF;
+    for (const size_t address : {7005, 7000, 7008}) {
+        changed[address] ^= 0xFF;
+    }
     WriteFile(Path("changed.bin"), changed);
     OrviVirtualIgnoreWrites(instrument, OrviVirtualExternalMemory, 6990, 7010);
     const auto run = Restore(Path("changed.bin"), {"--backup", Path("backup.bin")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(Contains(run.err, "did not keep")) << run.err;
-    EXPECT_TRUE(Contains(run.err, "address 7000")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "3 bytes differ, the first at address 7000")) << run.err;
 }
 
 // The reply of an external read of `length` bytes at `address`, from the image.

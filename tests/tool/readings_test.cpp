@@ -9,6 +9,7 @@
 #include "colour/default_cmf.h"
 #include "support/calib_fixtures.h"
 #include "tool/tool_run.h"
+#include "tools/orvi/reading_range.h"
 
 using namespace orvi;
 
@@ -157,6 +158,37 @@ TEST(ReadingsTest, RepeatedReadingsEndWithTheirSummary)
     const auto csv = RunTool({"--simulate", "--format", "csv", "measure", "--count", "2"});
     EXPECT_NE(csv.out.find("\n\nreadings,range,Y_mean,Y_sd,Y_min,Y_max,"), std::string::npos)
         << csv.out;
+}
+
+// The verdicts at their limits: 20 counted edges are enough, and the ceiling is judged on the raw
+// frequency the sensor put out, before the dark signal is taken off.
+TEST(ReadingRangeTest, VerdictsAtTheirLimits)
+{
+    struct Case {
+        const char *name;
+        double light; // each channel, Hz after the dark correction
+        double dark;
+        uint32_t edges;
+        ReadingRange expected;
+    };
+    const Case cases[] = {
+        {"20 counted edges", 100.0, 1.0, 20, ReadingRange::Ok},
+        {"19 counted edges", 95.0, 1.0, 19, ReadingRange::Under},
+        {"raw frequency at the ceiling, corrected below it", kOverRangeHz - 1000.0, 1000.0,
+         190000, ReadingRange::Over},
+        {"raw frequency just below the ceiling", kOverRangeHz - 1001.0, 1000.0, 190000,
+         ReadingRange::Ok},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OrviMeasurementStateBlock_t block{};
+        for (int i = 0; i < 3; ++i) {
+            block.lastRGB[i] = c.light;
+            block.darkFrequency[i] = c.dark;
+            block.frequencyCounts[i] = c.edges;
+        }
+        EXPECT_EQ(EmissiveRange(block, OrviMeasurementModeFrequency), c.expected);
+    }
 }
 
 using FileTest = orvi_test::ToolFileTest;
