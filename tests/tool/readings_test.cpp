@@ -98,7 +98,7 @@ TEST(ReadingsTest, FlickerSaysWhenTheCaptureCannotShowFlicker)
         const char *range;
         const char *message;
     };
-    const Case cases[] = {{"d65:1000", "over", "saturated"},
+    const Case cases[] = {{"d65:3000", "over", "saturated"},
                           {"dark", "under", "too dim to analyse"},
                           {"d65:100", "ok", ""}};
     for (const Case &c : cases) {
@@ -200,8 +200,10 @@ TEST_F(FileTest, DegenerateFitRowsAreAFailureNotAMatrix)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.empty()) << run.out;
     EXPECT_NE(run.err.find("do not determine a matrix"), std::string::npos) << run.err;
+    // Not a number is a fault of the file, not of a fit.
     const auto nan = RunTool({"fit", Write("nan.csv", row + "30,nan,0.3,1,2,3\n" + row)});
-    EXPECT_EQ(nan.exitCode, 1);
+    EXPECT_EQ(nan.exitCode, 2);
+    EXPECT_NE(nan.err.find("nan.csv:2: expected Y,x,y,R,G,B"), std::string::npos) << nan.err;
 }
 
 TEST_F(FileTest, FitNeedsNoInstrumentAndItsCsvIsAMatrixForMeasure)
@@ -276,6 +278,11 @@ TEST_F(FileTest, SpectrumFileLinesThatAreNotTwoNumbersAreRefused)
     const auto ok = RunTool({"--simulate", "--light",
                              "spectrum:" + Write("good.txt", "# radiance\n" + good), "measure"});
     EXPECT_EQ(ok.exitCode, 0) << ok.err;
+    // A subnormal value is a number like any other.
+    const auto tiny = RunTool({"--simulate", "--light",
+                               "spectrum:" + Write("tiny.txt", "380 3.28e-310\n" + good.substr(10)),
+                               "measure"});
+    EXPECT_EQ(tiny.exitCode, 0) << tiny.err;
     struct Case {
         const char *what;
         std::string line;

@@ -1,8 +1,11 @@
 #include "tools/orvi/simulation.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "colour/wavelength_grid.h"
+#include "orvi_colour.h"
 #include "tools/orvi/cgats_samples.h"
 #include "tools/orvi/line_reader.h"
 #include "tools/orvi/text_fields.h"
@@ -44,6 +47,24 @@ void ApplyDisplay(OrviVirtualInstrument_t *instrument, const std::string &colour
                      ": the display colour is white, red, green, blue or black");
 }
 
+enum class FieldKind { Number, NotFinite, NotANumber };
+
+// A field of a spectrum line: a number, a value written as one that is not finite ("inf", "nan",
+// "1e400", which have a message of their own), or no number at all.
+FieldKind KindOf(const std::string &text, double &value)
+{
+    const OrvcStatus_t status = OrvcParseNumber(text.data(), text.size(), &value);
+    if (status == OrvcOk) {
+        return FieldKind::Number;
+    }
+    std::string word = text.substr(!text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0);
+    std::transform(word.begin(), word.end(), word.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool notFinite = status == OrvcErrNumberOutOfRange || word == "inf" ||
+                           word == "infinity" || word == "nan";
+    return notFinite ? FieldKind::NotFinite : FieldKind::NotANumber;
+}
+
 // One line of a spectrum file: a wavelength and a value, separated by spaces, tabs, a comma or
 // a semicolon. A decimal comma ("380\t0,0102") makes three fields and is refused, not misread.
 std::pair<double, double> SpectrumLine(const std::string &line, const std::string &where)
@@ -61,12 +82,16 @@ std::pair<double, double> SpectrumLine(const std::string &line, const std::strin
         }
     }
     double numbers[2] = {};
-    if (fields.size() != 2 || !ParseNumber(fields[0], numbers[0]) ||
-        !ParseNumber(fields[1], numbers[1])) {
+    FieldKind kinds[2] = {FieldKind::NotANumber, FieldKind::NotANumber};
+    for (size_t i = 0; i < fields.size() && i < 2; ++i) {
+        kinds[i] = KindOf(fields[i], numbers[i]);
+    }
+    if (fields.size() != 2 || kinds[0] == FieldKind::NotANumber ||
+        kinds[1] == FieldKind::NotANumber) {
         throw UsageError(where + ": expected two numbers, 'nm value' (with a decimal point), " +
                          "found '" + line + "'");
     }
-    if (!std::isfinite(numbers[0]) || !std::isfinite(numbers[1]) || numbers[1] < 0.0) {
+    if (kinds[0] == FieldKind::NotFinite || kinds[1] == FieldKind::NotFinite || numbers[1] < 0.0) {
         throw UsageError(where + ": '" + line +
                          "': the wavelength and the radiance must be finite, the radiance 0 or "
                          "more");
