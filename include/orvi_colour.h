@@ -270,6 +270,65 @@ ORVC_API OrvcStatus_t OrvcCorrelatedColourTemperature(const OrvcxyY_t *xyY, Orvc
 
 /** @} */
 
+/* ---------------------------------------------------------------------------------------------
+ * Spectra
+ * ------------------------------------------------------------------------------------------- */
+
+/**
+ * @defgroup orvc_spectra Spectra
+ * @brief Spectral radiance on the SDK's grid: 380 to 730 nm at 1 nm, element k at 380 + k nm,
+ * the grid of the built-in observer and of the virtual instrument's lights.
+ * @{
+ */
+
+/** The values of a spectrum on the SDK's grid. */
+#define ORVC_SPECTRUM_SAMPLES 351
+/** The wavelength of a spectrum's first value, in nanometres (the last is 730 nm). */
+#define ORVC_SPECTRUM_FIRST_NM 380
+
+/**
+ * The tristimulus values of a spectral radiance under the built-in observer: X = Σ x̄(λ) S(λ)
+ * over the grid (1 nm steps), with x̄, ȳ, z̄ the CIE 1931 2° observer times 683.002, so that a
+ * radiance in W/(sr·m²·nm) gives Y in cd/m².
+ * @param spectrum  #ORVC_SPECTRUM_SAMPLES values
+ * @param xyz       X, Y, Z, written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer or a value that is not finite.
+ */
+ORVC_API OrvcStatus_t OrvcSpectrumXYZ(const double spectrum[ORVC_SPECTRUM_SAMPLES],
+                                      OrvcXYZ_t *xyz);
+
+/**
+ * Scales a spectrum in place so that its luminance (Y of OrvcSpectrumXYZ()) is @p luminance:
+ * a relative spectrum (such as a CIE illuminant's table) becomes a radiance in W/(sr·m²·nm).
+ * @param spectrum   #ORVC_SPECTRUM_SAMPLES values, scaled on success and unchanged otherwise
+ * @param luminance  the luminance to give it, in cd/m² (0 or more)
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer, a value that is not finite or a
+ *          negative @p luminance; #OrvcErrUndefined when the spectrum's luminance is not above 0
+ *          (no factor gives it the luminance asked for).
+ */
+ORVC_API OrvcStatus_t OrvcScaleSpectrumToLuminance(double spectrum[ORVC_SPECTRUM_SAMPLES],
+                                                   double luminance);
+
+/**
+ * The chromaticity of monochromatic light under the built-in observer: x̄/(x̄ + ȳ + z̄) and
+ * ȳ/(x̄ + ȳ + z̄) at @p nm, a point of the spectrum locus.
+ * @param nm   a wavelength of the grid, 380 to 730
+ * @param xyY  its x, y, with Y set to 1, written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer or a wavelength off the grid.
+ */
+ORVC_API OrvcStatus_t OrvcSpectralLocus(uint32_t nm, OrvcxyY_t *xyY);
+
+/**
+ * CIE standard illuminant D65 on the grid: its relative spectral power (S(560 nm) = 100) from
+ * the CIE's 5 nm table, linear between the samples. OrvcScaleSpectrumToLuminance() makes it a
+ * light of a given luminance.
+ * @param spectrum  #ORVC_SPECTRUM_SAMPLES values, written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer.
+ */
+ORVC_API OrvcStatus_t OrvcIlluminantD65(double spectrum[ORVC_SPECTRUM_SAMPLES]);
+
+/** @} */
+
 #ifdef __cplusplus
 }
 #endif

@@ -269,6 +269,31 @@ TEST_F(FileTest, CalibrationDataThatMeanNothingAreRefusedBeforeAnyReading)
     }
 }
 
+TEST_F(FileTest, ASpectrumIsScaledToTheLuminanceGiven)
+{
+    // A relative spectrum, flat at 100 as illuminant tables are written: as a radiance it is far
+    // beyond the sensors' full scale; scaled to 80 cd/m² it is a reading of 80 cd/m².
+    const std::string flat = Write("flat.txt", "380 100\n730 100\n");
+    EXPECT_EQ(OneRecord(RunTool(Simulated("spectrum:" + flat, {"measure"})))["range"], "over");
+    const auto scaled = OneRecord(RunTool(Simulated("spectrum:" + flat + ":80", {"measure"})));
+    EXPECT_EQ(scaled.at("range"), "ok");
+    EXPECT_NEAR(std::stod(scaled.at("Y")), 80.0, 1.5);
+    // A file whose name ends in a colon and a word keeps its whole name.
+    const auto named = RunTool(Simulated("spectrum:" + flat + ":bright", {"measure"}));
+    EXPECT_EQ(named.exitCode, 2);
+    EXPECT_NE(named.err.find(flat + ":bright"), std::string::npos) << named.err;
+    // Darkness has no luminance to scale, and a luminance is not negative.
+    const std::string dark = Write("dark.txt", "380 0\n730 0\n");
+    const auto unscalable = RunTool(Simulated("spectrum:" + dark + ":80", {"measure"}));
+    EXPECT_EQ(unscalable.exitCode, 2);
+    EXPECT_NE(unscalable.err.find("has no luminance to scale to 80 cd/m²"), std::string::npos)
+        << unscalable.err;
+    const auto negative = RunTool(Simulated("spectrum:" + flat + ":-5", {"measure"}));
+    EXPECT_EQ(negative.exitCode, 2);
+    EXPECT_NE(negative.err.find("'-5' is not a non-negative number"), std::string::npos)
+        << negative.err;
+}
+
 TEST_F(FileTest, SpectrumFileLinesThatAreNotTwoNumbersAreRefused)
 {
     std::string good;
