@@ -313,6 +313,24 @@ ORVC_API OrvcStatus_t OrvcSpectrumXYZ(const double spectrum[ORVC_SPECTRUM_SAMPLE
 ORVC_API OrvcStatus_t OrvcScaleSpectrumToLuminance(double spectrum[ORVC_SPECTRUM_SAMPLES],
                                                    double luminance);
 
+/**
+ * The chromaticity of monochromatic light under the built-in observer: x̄/(x̄ + ȳ + z̄) and
+ * ȳ/(x̄ + ȳ + z̄) at @p nm, a point of the spectrum locus.
+ * @param nm   a wavelength of the grid, 380 to 730
+ * @param xyY  its x, y, with Y set to 1, written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer or a wavelength off the grid.
+ */
+ORVC_API OrvcStatus_t OrvcSpectralLocus(uint32_t nm, OrvcxyY_t *xyY);
+
+/**
+ * CIE standard illuminant D65 on the grid: its relative spectral power (S(560 nm) = 100) from
+ * the CIE's 5 nm table, linear between the samples. OrvcScaleSpectrumToLuminance() makes it a
+ * light of a given luminance.
+ * @param spectrum  #ORVC_SPECTRUM_SAMPLES values, written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer.
+ */
+ORVC_API OrvcStatus_t OrvcIlluminantD65(double spectrum[ORVC_SPECTRUM_SAMPLES]);
+
 /** @} */
 
 /* ---------------------------------------------------------------------------------------------
