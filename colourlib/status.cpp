@@ -29,6 +29,10 @@ constexpr StatusEntry kStatuses[] = {
     {OrvcErrMeasurement, "OrvcErrMeasurement", "The instrument failed a reading."},
     {OrvcErrStopped, "OrvcErrStopped", "The run was stopped by its caller."},
     {OrvcErrNotSettled, "OrvcErrNotSettled", "The display's light did not settle in the time allowed."},
+    {OrvcErrPatchWindowNotOpened, "OrvcErrPatchWindowNotOpened", "No browser page opened the patch window's address in time."},
+    {OrvcErrPatchWindowClosed, "OrvcErrPatchWindowClosed", "The patch window's page was closed or stopped asking for colours."},
+    {OrvcErrPatchWindowNotPainted, "OrvcErrPatchWindowNotPainted", "The patch window's page did not confirm a colour in time."},
+    {OrvcErrPatchWindowServer, "OrvcErrPatchWindowServer", "The patch window's server could not start on the loopback address."},
 
     // -400 to -499: display evaluations
 };

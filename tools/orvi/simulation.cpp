@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 
-#include "colour/wavelength_grid.h"
 #include "orvi_colour.h"
 #include "tools/orvi/cgats_samples.h"
 #include "tools/orvi/line_reader.h"
@@ -99,6 +99,28 @@ std::pair<double, double> SpectrumLine(const std::string &line, const std::strin
     return {numbers[0], numbers[1]};
 }
 
+// spectrum:FILE or spectrum:FILE:cd: the text after the last colon is a luminance when it is a
+// number (so that paths with colons, such as C:\light.txt, stay whole).
+void ApplySpectrum(OrviVirtualInstrument_t *instrument, const std::string &light)
+{
+    std::string path = light.substr(light.find(':') + 1);
+    std::optional<std::string> luminance;
+    const size_t colon = path.rfind(':');
+    double unused = 0.0;
+    if (colon != std::string::npos && ParseNumber(path.substr(colon + 1), unused)) {
+        luminance = path.substr(colon + 1);
+        path.erase(colon);
+    }
+    const bool cgats = path.size() > 3 && path.compare(path.size() - 3, 3, ".sp") == 0;
+    std::vector<double> spectrum = cgats ? ReadCgatsSpectrum(path) : ReadSpectrumFile(path);
+    if (luminance && OrvcScaleSpectrumToLuminance(spectrum.data(),
+                                                  PositiveNumber(*luminance, light)) != OrvcOk) {
+        throw UsageError("--light " + light + ": the spectrum of " + path +
+                         " has no luminance to scale to " + *luminance + " cd/m²");
+    }
+    OrviVirtualSetLightSpectrum(instrument, spectrum.data());
+}
+
 } // namespace
 
 std::vector<double> ReadSpectrumFile(const std::string &path)
@@ -117,14 +139,15 @@ std::vector<double> ReadSpectrumFile(const std::string &path)
         }
         samples.push_back(sample);
     }
-    if (samples.size() < 2 || samples.front().first > orvi::kFirstWavelength ||
-        samples.back().first < orvi::kFirstWavelength + orvi::kSpectralSamples - 1) {
+    constexpr double kFirstNm = ORVC_SPECTRUM_FIRST_NM;
+    if (samples.size() < 2 || samples.front().first > kFirstNm ||
+        samples.back().first < kFirstNm + ORVC_SPECTRUM_SAMPLES - 1) {
         throw UsageError("the spectrum file " + path + " must cover 380 to 730 nm");
     }
-    std::vector<double> radiance(orvi::kSpectralSamples);
+    std::vector<double> radiance(ORVC_SPECTRUM_SAMPLES);
     size_t j = 0;
-    for (int k = 0; k < orvi::kSpectralSamples; ++k) {
-        const double nm = orvi::kFirstWavelength + k;
+    for (int k = 0; k < ORVC_SPECTRUM_SAMPLES; ++k) {
+        const double nm = kFirstNm + k;
         while (samples[j + 1].first < nm) {
             ++j;
         }
@@ -147,15 +170,12 @@ void ApplyLight(OrviVirtualInstrument_t *instrument, const std::string &light)
     } else if (kind == "display" && parts.size() == 3) {
         ApplyDisplay(instrument, parts[1], PositiveNumber(parts[2], light), light);
     } else if (kind == "spectrum" && parts.size() >= 2) {
-        const std::string path = light.substr(light.find(':') + 1);
-        const bool cgats = path.size() > 3 && path.compare(path.size() - 3, 3, ".sp") == 0;
-        OrviVirtualSetLightSpectrum(
-            instrument, (cgats ? ReadCgatsSpectrum(path) : ReadSpectrumFile(path)).data());
+        ApplySpectrum(instrument, light);
     } else if (kind == "dark" && parts.size() == 1) {
         OrviVirtualSetDark(instrument);
     } else {
         throw UsageError("--light " + light +
                          ": use blackbody:K:cd, d65:cd, display:white|red|green|blue:cd, "
-                         "spectrum:FILE or dark");
+                         "spectrum:FILE[:cd] or dark");
     }
 }

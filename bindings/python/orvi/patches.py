@@ -9,13 +9,14 @@ measure it.
             readings = patches.measure_patches(instrument, display, [(1, 1, 1), (0.5, 0.5, 0.5)],
                                                settle_ms=50, bus=bus)
 
-The source is a VirtualDisplay or a function show(rgb, index, count) of the application's own
-that returns once the colour is on the screen and raises to stop the run. A failed run raises
+The source is a VirtualDisplay, a PatchWindow (the browser), or a function show(rgb, index,
+count) of the application's own that returns once the colour is on the screen and raises to stop
+the run. A failed run raises
 PatchError with the library's sentence; the readings measured before it are in its `readings`.
 """
 
 import ctypes
-from typing import Callable, List, NamedTuple, Optional, Sequence, Tuple, Union
+from typing import Any, Callable, List, NamedTuple, Optional, Sequence, Tuple, Union
 
 from . import _library
 from .colour import status_name
@@ -49,9 +50,13 @@ class PatchError(RuntimeError):
 ShowFunction = Callable[[Tuple[float, float, float], int, int], None]
 
 
-def _source(source: Union[VirtualDisplay, ShowFunction], keep: list) -> _library.OrvcPatchSource:
-    """The C patch source of a virtual display or of a Python function."""
-    c_source = _library.OrvcPatchSource()
+def _source(source, keep: list) -> _library.PatchSource:
+    """The C patch source of a virtual display, a patch window, or a Python function."""
+    if isinstance(source, _library.PatchSource):
+        return source
+    if hasattr(source, "source") and isinstance(source.source, _library.PatchSource):
+        return source.source  # a PatchWindow
+    c_source = _library.PatchSource()
     if isinstance(source, VirtualDisplay):
         _library.virtual().OrviVirtualDisplayPatchSource(source._pointer,
                                                          ctypes.addressof(c_source))
@@ -67,13 +72,13 @@ def _source(source: Union[VirtualDisplay, ShowFunction], keep: list) -> _library
             return _PATCH_SOURCE_FAILED
         return _OK
 
-    callback = _library.OrvcShowFunction(show)
+    callback = _library.PATCH_SHOW(show)
     keep.append(callback)
     c_source.show = callback
     return c_source
 
 
-def measure_patches(instrument, source: Union[VirtualDisplay, ShowFunction],
+def measure_patches(instrument, source: Union[VirtualDisplay, ShowFunction, Any],
                     colours: Sequence[Tuple[float, float, float]], settle_ms: int = 0,
                     integration_seconds: float = 0.0, precision: float = 0.0,
                     bus: Optional[VirtualBus] = None,
@@ -87,7 +92,7 @@ def measure_patches(instrument, source: Union[VirtualDisplay, ShowFunction],
     measured, to save it at once."""
     keep: list = []
     c_source = _source(source, keep)
-    patches = (_library.OrvcPatch * len(colours))()
+    patches = (_library.Patch * len(colours))()
     for patch, rgb in zip(patches, colours):
         patch.rgb[:] = [float(value) for value in rgb]
     options = _library.OrvcPatchLoopOptions(settleMs=settle_ms,
