@@ -33,6 +33,7 @@ struct PatchesOptions {
     bool resume = false;
     std::string command;
     bool manual = false;
+    bool window = false;
     uint32_t unplugAfter = 0;
 };
 
@@ -55,6 +56,9 @@ public:
         if (!options.command.empty()) {
             OpenCommand(options.command);
             name = "command: " + options.command;
+        } else if (options.window) {
+            OpenWindow(*session.Options().err);
+            name = "browser patch window";
         } else if (options.manual) {
             manual = std::make_unique<ManualPatchSource>(std::cin, *session.Options().err);
             source = manual->source;
@@ -63,14 +67,17 @@ public:
             OrviVirtualDisplayPatchSource(session.Display(), &source);
             name = "virtual display";
         } else {
-            throw UsageError("say how the patches are shown: --patch-command 'PROGRAM ARGS' or "
-                             "--manual (or use --simulate)");
+            throw UsageError("say how the patches are shown: --window, --patch-command 'PROGRAM "
+                             "ARGS' or --manual (or use --simulate)");
         }
     }
     ~ChosenSource()
     {
         if (command) {
             OrvcReleaseCommandPatchSource(&source);
+        }
+        if (window != nullptr) {
+            OrvcPatchWindowClose(window);
         }
     }
     ChosenSource(const ChosenSource &) = delete;
@@ -97,8 +104,23 @@ private:
         command = true;
     }
 
+    // Serves the patch window on the loopback address and says where to open it.
+    void OpenWindow(std::ostream &err)
+    {
+        char url[ORVC_PATCH_WINDOW_URL_SIZE] = "";
+        char why[512] = "";
+        if (OrvcPatchWindowOpen(nullptr, &window, url, sizeof url, why, sizeof why) != OrvcOk) {
+            throw ToolFailure(std::string("the patch window: ") + why);
+        }
+        OrvcPatchWindowSource(window, &source);
+        err << "Open " << url << " in a browser on this computer, full screen on the display "
+            << "to measure\n"
+            << std::flush;
+    }
+
     std::unique_ptr<ManualPatchSource> manual;
     bool command = false;
+    OrvcPatchWindow_t *window = nullptr;
 };
 
 // Everything one run keeps: the file so far, progress, and a failure of its own to report.
@@ -351,10 +373,16 @@ void AddPatchCommands(CLI::App &app, GlobalOptions &options)
         "Show each patch by running this program (no shell; words split as a shell would): "
         "{r} {g} {b} in its words become the colour in 0-1, {r8} {g8} {b8} in 0-255; without "
         "them the three values 0-1 are appended. It must exit 0 once the colour is shown");
+    CLI::Option *manual = command
+                              ->add_flag("--manual", patches->manual,
+                                         "Ask for each patch on the terminal and wait for Enter")
+                              ->excludes(patchCommand);
     command
-        ->add_flag("--manual", patches->manual,
-                   "Ask for each patch on the terminal and wait for Enter")
-        ->excludes(patchCommand);
+        ->add_flag("--window", patches->window,
+                   "Show the patches in a browser page the tool serves on 127.0.0.1 (its address "
+                   "is printed; the page confirms each colour once it is painted)")
+        ->excludes(patchCommand)
+        ->excludes(manual);
     command
         ->add_option("--unplug-after", patches->unplugAfter,
                      "Unplug the virtual instrument after this many patches of the run (with "
