@@ -138,8 +138,12 @@ TEST_F(PatchesTest, AnInterruptedRunLeavesAValidFileAndResumesWithoutMeasuringAg
     ASSERT_TRUE(Load(out, &partial));
     ASSERT_EQ(partial.size(), 30u);
 
-    // Without --resume the partial file is not overwritten.
+    // Without --resume the partial file is not overwritten, nor resumed in other conditions.
     EXPECT_EQ(RunTool({"--simulate", "patches", set, "-o", out}).exitCode, 2);
+    const auto otherTime =
+        RunTool({"--simulate", "patches", set, "-o", out, "--resume", "--integration", "0.1"});
+    EXPECT_EQ(otherTime.exitCode, 2);
+    EXPECT_NE(otherTime.err.find("INTEGRATION"), std::string::npos) << otherTime.err;
     const auto resumed =
         RunTool({"--simulate", "--format", "json", "patches", set, "-o", out, "--resume"});
     ASSERT_EQ(resumed.exitCode, 0) << resumed.err;

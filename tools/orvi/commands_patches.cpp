@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,24 @@ std::string IntegrationText(void *handle, const PatchesOptions &options)
     return CgatsDecimal(seconds) + " s";
 }
 
+// A resumed file keeps one instrument, calibration, mode and integration for all its rows.
+void RequireSameConditions(const std::string &path,
+                           const std::vector<std::pair<std::string, std::string>> &keywords)
+{
+    const CgatsTable file = ReadCgatsFile(path);
+    for (const char *name :
+         {"INSTRUMENT_SERIAL", "CALIBRATION", "MEASUREMENT_MODE", "INTEGRATION"}) {
+        const std::optional<std::string> before = file.Keyword(name);
+        for (const auto &[key, now] : keywords) {
+            if (key == name && before && *before != now) {
+                throw UsageError(path + " was measured with " + name + " \"" + *before +
+                                 "\", this run would use \"" + now +
+                                 "\": resume it as it was started");
+            }
+        }
+    }
+}
+
 void RunPatches(Session &session, const PatchesOptions &options)
 {
     if (options.unplugAfter != 0 && session.Virtual() == nullptr) {
@@ -298,6 +317,9 @@ void RunPatches(Session &session, const PatchesOptions &options)
                     {"SETTLE_TIME_MS", std::to_string(settleMs)},
                     {"PATCH_SOURCE", chosen.name},
                     {"PATCH_SET", std::filesystem::path(options.input).filename().string()}};
+    if (run.resumedFrom > 0) {
+        RequireSameConditions(options.output, run.keywords);
+    }
     const OutputFormat format = session.Options().format;
     if (format == OutputFormat::Json || format == OutputFormat::Csv) {
         run.records = std::make_unique<RecordWriter>(format, *session.Options().out);
