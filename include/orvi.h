@@ -65,8 +65,9 @@
  * What the library hands out by pointer it cannot guard: the measurement state block, its two
  * matrices and the catalogue entries are written (entries freed) by later calls on the same
  * instrument, so read them only while no other thread calls on that instrument. A handle kept
- * after OrviDestroy() is stale, and after a later OrviInitialize() it may equal the handle of a
- * new instrument: drop it. What a HID backend's functions may call is said at #OrviHidBackend_t.
+ * after OrviDestroy() is stale: calls on it return #OrviErrInvalidDeviceHandle, also after later
+ * OrviInitialize() calls, as a handle names one instrument only (see OrviDestroy()). What a HID
+ * backend's functions may call is said at #OrviHidBackend_t.
  *
  * @par Units
  * Sensor values R, G, B are pulse frequencies in Hz, dark-corrected. X, Y, Z come from them
@@ -499,6 +500,12 @@ ORVI_API OrviStatus_t OrviInitialize(void);
  *
  * Calls in progress on an instrument end before it is closed; calls on its handle that start
  * later return #OrviErrInvalidDeviceHandle. An instrument object goes with the last call on it.
+ *
+ * A handle never names another instrument: instrument objects take their addresses in turn from
+ * 16384 places, passing over places still in use, and the place of a deleted object (its memory
+ * given back to the system) is used again only when the turn comes round to it. So a handle comes
+ * back only after at least 16384 - n later registrations, n being the most instruments alive at
+ * once meanwhile; until then a kept handle gives #OrviErrInvalidDeviceHandle.
  * @returns #OrviSuccess; never fails, also on an empty registry.
  */
 ORVI_API OrviStatus_t OrviDestroy(void);

@@ -33,12 +33,13 @@ UnlockKey unlockKey = std::to_array(kBuiltInUnlockKey);
 std::mutex lifecycleLock;
 
 // A new object attached to the index-th matching interface, or null. An object that cannot be
-// allocated ends the enumeration as a missing interface does, leaving nothing half-built.
+// allocated (no memory, no free slot) ends the enumeration as a missing interface does, leaving
+// nothing half-built.
 std::shared_ptr<RegistryEntry> Attached(uint16_t vendor, uint16_t product, uint32_t index)
 {
     try {
-        auto instrument = std::make_unique<CQuor2OrviCalibrator>();
-        if (!instrument->Attach(vendor, product, index)) {
+        SlottedInstrument instrument = NewSlottedInstrument();
+        if (!instrument || !instrument->Attach(vendor, product, index)) {
             return nullptr;
         }
         return std::make_shared<RegistryEntry>(std::move(instrument));

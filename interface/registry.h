@@ -15,6 +15,7 @@
 
 #include "orvi.h"
 #include "instrument/instrument.h"
+#include "interface/instrument_slots.h"
 
 namespace orvi {
 
@@ -26,12 +27,12 @@ using UnlockKey = std::array<uint8_t, 8>;
 // OrviDestroy has taken it off the registry. A call pins the entry, so the object goes when the
 // last call on it ends, whichever thread that is.
 struct RegistryEntry {
-    explicit RegistryEntry(std::unique_ptr<CQuor2OrviCalibrator> object)
+    explicit RegistryEntry(SlottedInstrument object)
         : instrument(std::move(object))
     {
     }
 
-    std::unique_ptr<CQuor2OrviCalibrator> instrument;
+    SlottedInstrument instrument;
     // Recursive so that the factory tests can hold it across the exports they are made of.
     std::recursive_mutex callLock;
     bool retired = false; // guarded by callLock

@@ -89,6 +89,26 @@ TEST_F(RegistryTest, ReinitialisationAppendsOnlyInstrumentsBeyondTheRegisteredOn
     EXPECT_EQ(Handle(1), second);
 }
 
+TEST_F(RegistryTest, ARebuiltRegistryGivesEveryInstrumentANewHandle)
+{
+    // A handle kept across OrviDestroy must never come to name a new instrument.
+    Add("first");
+    Add("second");
+    std::vector<void *> handles;
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_EQ(OrviInitialize(), OrviSuccess);
+        for (void *kept : handles) {
+            ASSERT_NE(kept, Handle(0));
+            ASSERT_NE(kept, Handle(1));
+            char path[8] = {};
+            EXPECT_EQ(OrviFuncGetDevicePath(kept, path, sizeof path), OrviErrInvalidDeviceHandle);
+        }
+        handles.push_back(Handle(0));
+        handles.push_back(Handle(1));
+        ASSERT_EQ(OrviDestroy(), OrviSuccess);
+    }
+}
+
 TEST_F(RegistryTest, HandleIndexOutOfRangeStoresNull)
 {
     Add("first");
