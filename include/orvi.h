@@ -1582,6 +1582,15 @@ ORVI_API OrviStatus_t OrviGetCalibration(void *handle, CalibrationEntry **entry)
  */
 ORVI_API OrviStatus_t OrviSetCalibration(void *handle, CalibrationEntry *entry);
 /**
+ * @brief Make the catalogue entry at an index current: the entry is looked up and chosen in one
+ * call, so a catalogue rebuild by another thread cannot come between the two.
+ * @param handle Instrument handle; fully opened.
+ * @param index The entry's position in OrviGetCalibrationList(), from 0.
+ * @returns What OrviSetCalibration() returns for that entry; #OrviErrDeviceNotOpen unless fully
+ *          opened; #OrviErrInvalidArgument for an index not below the entry count.
+ */
+ORVI_API OrviStatus_t OrviSetCalibrationByIndex(void *handle, uint32_t index);
+/**
  * @brief Load a display-data file, make the matrix fitted to its spectra current, and make it the
  * catalogue's user entry (replacing an earlier one).
  * @param handle Instrument handle; should be fully opened (before that, the sensitivities have
