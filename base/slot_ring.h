@@ -30,7 +30,10 @@ public:
 private:
     // Reserves the region and the flags on first use; false when either cannot be had.
     bool Reserved();
-    std::byte *SlotAt(uint32_t index) const { return region + static_cast<size_t>(index) * slotSize; }
+    std::byte *SlotAt(uint32_t index) const
+    {
+        return region + static_cast<size_t>(index) * slotSize;
+    }
 
     const size_t slotSize;
     const uint32_t count;

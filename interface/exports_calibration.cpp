@@ -113,9 +113,8 @@ ORVI_API OrviStatus_t OrviSetCalibrationByIndex(void *handle, uint32_t index)
 {
     return CallTranslated(handle, [&](CQuor2OrviCalibrator &instrument) {
         // A null entry for an index out of range: refused after the open state is tested.
-        return ChooseCalibration(instrument, index < instrument.catalogueCount
-                                                 ? instrument.catalogue[index]
-                                                 : nullptr);
+        return ChooseCalibration(
+            instrument, index < instrument.catalogueCount ? instrument.catalogue[index] : nullptr);
     });
 }
 

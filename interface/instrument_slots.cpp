@@ -10,6 +10,8 @@ namespace orvi {
 namespace {
 
 static_assert(alignof(CQuor2OrviCalibrator) <= alignof(std::max_align_t));
+// The slots reserve gigabytes of address space (no memory until used): 64-bit systems only.
+static_assert(sizeof(void *) >= 8);
 
 // Never destroyed, like the registry: objects may outlive static destruction.
 SlotRing &slots = *new SlotRing(sizeof(CQuor2OrviCalibrator), kInstrumentSlots);

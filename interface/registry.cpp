@@ -53,9 +53,10 @@ std::shared_ptr<RegistryEntry> Attached(uint16_t vendor, uint16_t product, uint3
 // Called with the registry lock held.
 bool IsRegistered(const std::string &path)
 {
-    return !path.empty() &&
-           std::any_of(registry.begin(), registry.end(),
-                       [&](const std::shared_ptr<RegistryEntry> &entry) { return entry->path == path; });
+    return !path.empty() && std::any_of(registry.begin(), registry.end(),
+                                        [&](const std::shared_ptr<RegistryEntry> &entry) {
+                                            return entry->path == path;
+                                        });
 }
 
 // Sends the close command once no call is in progress, and turns later calls away

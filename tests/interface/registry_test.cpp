@@ -148,7 +148,8 @@ TEST_F(LateOpenableTest, AnInstrumentShiftedOntoALaterIndexIsRegisteredOnce)
     ASSERT_EQ(OrviInitialize(), OrviSuccess);
     // Index 1 is "b" again: passed over and its second link closed; the enumeration goes on.
     EXPECT_EQ(RegisteredPaths(), (std::vector<std::string>{"b", "c"}));
-    EXPECT_EQ(scripted.closed, std::vector<orvi_test::ScriptedInterface *>{&scripted.interfaces[1]});
+    EXPECT_EQ(scripted.closed,
+              std::vector<orvi_test::ScriptedInterface *>{&scripted.interfaces[1]});
 }
 
 TEST_F(LateOpenableTest, AnInstrumentRegisteredByAnEarlierCallIsNotRegisteredAgain)

@@ -66,7 +66,10 @@ public:
     std::function<void()> pause;
 
 private:
-    static const OrviHidBackend_t &Bus(void *self) { return static_cast<PausingBackend *>(self)->bus_; }
+    static const OrviHidBackend_t &Bus(void *self)
+    {
+        return static_cast<PausingBackend *>(self)->bus_;
+    }
 
     OrviHidBackend_t bus_{};
 };
