@@ -481,7 +481,10 @@ ORVI_API OrviStatus_t OrviSetHidBackend(const OrviHidBackend_t *backend);
  * A second call without OrviDestroy() appends only instruments found at indices beyond those
  * already registered; registered instruments keep their handles. The instruments stay closed.
  * Because the index counts every matching attached instrument, an instrument plugged in after
- * another was unplugged may sit at an index already covered and is then not found.
+ * another was unplugged may sit at an index already covered and is then not found. An interface
+ * whose device path is registered already (an instrument that became openable during the
+ * enumeration shifts the later indices onto ones found before) is passed over, and the enumeration
+ * goes on: one instrument never has two handles.
  *
  * After an unplug, a time-out (#OrviErrCommandTimeout) or a failed write, the instrument's link
  * stays closed: every later call on its handle gives #OrviErrCommandFailed, OrviDeviceClose() and
