@@ -17,5 +17,9 @@ CLI::Validator PositiveNumber(const std::string &unit);
 CLI::Validator PositiveNumberUpTo(double high, const std::string &unit, const std::string &why);
 CLI::Validator NonNegativeNumber(const std::string &unit);
 
+// A file to be written: not a directory, in a folder that exists (checked before any instrument
+// is opened or measured).
+CLI::Validator OutputFile();
+
 // The message for a parse error of the application, its commands named where it helps.
 std::string ParseErrorMessage(const CLI::App &app, const CLI::Error &error);
