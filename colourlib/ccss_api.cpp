@@ -91,7 +91,7 @@ extern "C" ORVC_API uint32_t OrvcCcssSampleCount(const OrvcCcss_t *ccss)
 }
 
 extern "C" ORVC_API OrvcStatus_t OrvcCcssSample(const OrvcCcss_t *ccss, uint32_t sample,
-                                                const char **name, double spectrum[351])
+                                                const char **name, double spectrum[ORVC_SPECTRUM_SAMPLES])
 {
     if (ccss == nullptr || sample >= ccss->ccss.display.spectra.size()) {
         return OrvcErrInvalidArgument;

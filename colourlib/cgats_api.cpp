@@ -321,7 +321,7 @@ extern "C" ORVC_API OrvcStatus_t OrvcCgatsFormatNumber(double value, char *text,
 }
 
 extern "C" ORVC_API OrvcStatus_t OrvcCgatsSpectrum(const OrvcCgatsTable_t *table, uint32_t set,
-                                                   double spectrum[351], char *why,
+                                                   double spectrum[ORVC_SPECTRUM_SAMPLES], char *why,
                                                    size_t whySize)
 {
     if (table == nullptr || spectrum == nullptr || set >= table->table.rows.size()) {

@@ -6,12 +6,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 
 #include <lcms2.h>
 
 #include "colourlib/cgats_scan.h"
 #include "colourlib/file_error.h"
+#include "colourlib/number_text.h"
 
 namespace orvi::colourlib {
 namespace {
@@ -346,17 +348,16 @@ std::string FormatCgatsNumber(double value)
 
 std::optional<double> ParseCgatsNumber(std::string_view cell)
 {
-    std::string_view digits = cell;
-    if (!digits.empty() && digits[0] == '+') {
-        digits.remove_prefix(1);
-        if (!digits.empty() && digits[0] == '-') {
-            return std::nullopt;
+    // The words the writer gives a value that is not finite; every other cell is a decimal.
+    for (const auto &[word, value] : {std::pair{"nan", std::numeric_limits<double>::quiet_NaN()},
+                                      std::pair{"inf", std::numeric_limits<double>::infinity()},
+                                      std::pair{"-inf", -std::numeric_limits<double>::infinity()}}) {
+        if (SameName(cell, word)) {
+            return value;
         }
     }
     double value = 0.0;
-    const char *end = digits.data() + digits.size();
-    const auto [next, error] = std::from_chars(digits.data(), end, value);
-    if (digits.empty() || error != std::errc() || next != end) {
+    if (ParseDecimal(cell, value) != OrvcOk) {
         return std::nullopt;
     }
     return value;

@@ -53,8 +53,8 @@ bool SameCgatsName(std::string_view a, std::string_view b);
 // A number as a cell: the shortest text that reads back as exactly this double ("nan", "inf",
 // "-inf" where it is not finite).
 std::string FormatCgatsNumber(double value);
-// A cell as a number: the whole text must be one decimal number (a leading + or -, "nan" and
-// "inf" allowed; no hexadecimal, no blanks, no decimal comma).
+// A cell as a number: the whole text must be one decimal number as OrvcParseNumber reads it, or
+// one of the words the writer gives a value that is not finite ("nan", "inf", "-inf").
 std::optional<double> ParseCgatsNumber(std::string_view cell);
 
 // The bytes of a regular file (path in UTF-8) of at most maxBytes. Throws FileError:
