@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "colour/default_cmf.h"
+#include "support/calib_fixtures.h"
 #include "tool/tool_run.h"
+#include "tools/orvi/reading_range.h"
 
 using namespace orvi;
 
@@ -158,6 +160,37 @@ TEST(ReadingsTest, RepeatedReadingsEndWithTheirSummary)
         << csv.out;
 }
 
+// The verdicts at their limits: 20 counted edges are enough, and the ceiling is judged on the raw
+// frequency the sensor put out, before the dark signal is taken off.
+TEST(ReadingRangeTest, VerdictsAtTheirLimits)
+{
+    struct Case {
+        const char *name;
+        double light; // each channel, Hz after the dark correction
+        double dark;
+        uint32_t edges;
+        ReadingRange expected;
+    };
+    const Case cases[] = {
+        {"20 counted edges", 100.0, 1.0, 20, ReadingRange::Ok},
+        {"19 counted edges", 95.0, 1.0, 19, ReadingRange::Under},
+        {"raw frequency at the ceiling, corrected below it", kOverRangeHz - 1000.0, 1000.0,
+         190000, ReadingRange::Over},
+        {"raw frequency just below the ceiling", kOverRangeHz - 1001.0, 1000.0, 190000,
+         ReadingRange::Ok},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OrviMeasurementStateBlock_t block{};
+        for (int i = 0; i < 3; ++i) {
+            block.lastRGB[i] = c.light;
+            block.darkFrequency[i] = c.dark;
+            block.frequencyCounts[i] = c.edges;
+        }
+        EXPECT_EQ(EmissiveRange(block, OrviMeasurementModeFrequency), c.expected);
+    }
+}
+
 using FileTest = orvi_test::ToolFileTest;
 
 TEST_F(FileTest, DegenerateFitRowsAreAFailureNotAMatrix)
@@ -211,6 +244,29 @@ TEST_F(FileTest, CMFFileOfTheCIEsOwnScaleIsNamedInAWarning)
     const auto scaled = RunTool({"--simulate", "measure", "--cmf-file", file("scaled.txt", 1.0)});
     EXPECT_EQ(scaled.exitCode, 0) << scaled.err;
     EXPECT_TRUE(scaled.err.empty()) << scaled.err;
+}
+
+TEST_F(FileTest, CalibrationDataThatMeanNothingAreRefusedBeforeAnyReading)
+{
+    orvi_test::EDRFile same = orvi_test::EDRFile::WithDisplays(10);
+    same.spectra.assign(10, same.spectra[0]);
+    const orvi_test::Bytes bytes = same.Build();
+    const std::string display =
+        Write("same.edr", std::string(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+    std::string zeros = "<CMFDATA>\n";
+    for (int i = 0; i < 3 * kSpectralSamples; ++i) {
+        zeros += "0\n";
+    }
+    const std::string cmf = Write("zeros.txt", zeros + "<CMFDATA>\n");
+    for (const auto &[option, path] :
+         {std::pair<const char *, std::string>{"--display-file", display}, {"--cmf-file", cmf}}) {
+        SCOPED_TRACE(option);
+        const auto run = RunTool({"--simulate", "--format", "json", "measure", option, path});
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_NE(run.err.find("loading " + path), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("times too small"), std::string::npos) << run.err;
+    }
 }
 
 TEST_F(FileTest, ASpectrumIsScaledToTheLuminanceGiven)

@@ -16,6 +16,8 @@ CLI::Validator PositiveNumber(const std::string &unit);
 // A finite number greater than 0 and at most `high`; `why` says where the limit comes from.
 CLI::Validator PositiveNumberUpTo(double high, const std::string &unit, const std::string &why);
 CLI::Validator NonNegativeNumber(const std::string &unit);
+// A finite number of 0 or more and at most `high`; `why` says where the limit comes from.
+CLI::Validator NonNegativeNumberUpTo(double high, const std::string &unit, const std::string &why);
 
 // A file to be written: not a directory, in a folder that exists (checked before any instrument
 // is opened or measured).
