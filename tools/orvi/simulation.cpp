@@ -113,7 +113,7 @@ std::vector<double> ReadCgatsSpectrum(const std::string &path)
     if (sets != 1) {
         throw UsageError(path + " holds " + std::to_string(sets) + " spectra; a light is one");
     }
-    std::vector<double> spectrum(orvi::kSpectralSamples);
+    std::vector<double> spectrum(ORVC_SPECTRUM_SAMPLES);
     if (OrvcCgatsSpectrum(table, 0, spectrum.data(), why, sizeof why) != OrvcOk) {
         throw UsageError(why);
     }
