@@ -10,10 +10,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "orvi_colour.h"
-#include "tools/orvi/cgats.h"
+#include "tools/orvi/cgats_readings.h"
 #include "tools/orvi/cli_checks.h"
 #include "tools/orvi/commands.h"
 #include "tools/orvi/file_writer.h"
@@ -128,7 +129,7 @@ private:
 struct PatchRun {
     Session &session;
     const PatchesOptions &options;
-    std::vector<std::pair<std::string, std::string>> keywords;
+    Keywords keywords;
     std::vector<PatchRow> set;
     std::vector<MeasuredPatch> measured;
     size_t resumedFrom = 0;
@@ -137,10 +138,7 @@ struct PatchRun {
     std::unique_ptr<RecordWriter> records;
     std::exception_ptr failure;
 
-    void Save() const
-    {
-        WriteFileAtomically(options.output, FormatCgats(Ti3Table(keywords, measured)));
-    }
+    void Save() const { WriteFileAtomically(options.output, Ti3Text(keywords, measured)); }
 
     void Report(const MeasuredPatch &m)
     {
@@ -260,30 +258,34 @@ std::string ModeName(void *handle, const PatchesOptions &options)
 std::string IntegrationText(void *handle, const PatchesOptions &options)
 {
     if (options.precision > 0.0) {
-        return "per patch, for a repeatability of Y of " + CgatsDecimal(options.precision) +
+        return "per patch, for a repeatability of Y of " + CgatsNumber(options.precision) +
                " (relative standard deviation); each row's INTEGRATION_TIME";
     }
     double seconds = options.integration;
     if (!(seconds > 0.0)) {
         OrviGetIntegrationTime(handle, &seconds);
     }
-    return CgatsDecimal(seconds) + " s";
+    return CgatsNumber(seconds) + " s";
 }
 
 // A resumed file keeps one instrument, calibration, mode and integration for all its rows.
-void RequireSameConditions(const std::string &path,
-                           const std::vector<std::pair<std::string, std::string>> &keywords)
+void RequireSameConditions(const std::string &path, const Keywords &before, const Keywords &now)
 {
-    const CgatsTable file = ReadCgatsFile(path);
+    const auto value = [](const Keywords &keywords, const std::string &name) {
+        for (const auto &[key, text] : keywords) {
+            if (key == name) {
+                return std::optional<std::string>(text);
+            }
+        }
+        return std::optional<std::string>();
+    };
     for (const char *name :
          {"INSTRUMENT_SERIAL", "CALIBRATION", "MEASUREMENT_MODE", "INTEGRATION"}) {
-        const std::optional<std::string> before = file.Keyword(name);
-        for (const auto &[key, now] : keywords) {
-            if (key == name && before && *before != now) {
-                throw UsageError(path + " was measured with " + name + " \"" + *before +
-                                 "\", this run would use \"" + now +
-                                 "\": resume it as it was started");
-            }
+        const std::optional<std::string> was = value(before, name);
+        const std::optional<std::string> is = value(now, name);
+        if (was && is && *was != *is) {
+            throw UsageError(path + " was measured with " + name + " \"" + *was +
+                             "\", this run would use \"" + *is + "\": resume it as it was started");
         }
     }
 }
@@ -295,8 +297,11 @@ void RunPatches(Session &session, const PatchesOptions &options)
     }
     PatchRun run{session, options, {},     ReadPatchSet(options.input), {}, 0, Clock::now(),
                  false,   nullptr, nullptr};
+    Keywords startedWith;
     if (options.resume && std::filesystem::exists(options.output)) {
-        run.measured = ReadMeasuredPatches(options.output, run.set);
+        PatchFile file = ReadMeasuredPatches(options.output, run.set);
+        run.measured = std::move(file.measured);
+        startedWith = std::move(file.keywords);
         run.resumedFrom = run.measured.size();
     } else if (!options.resume && std::filesystem::exists(options.output)) {
         throw UsageError(options.output + " exists: add --resume to go on with it, or remove it");
@@ -318,14 +323,13 @@ void RunPatches(Session &session, const PatchesOptions &options)
                     {"PATCH_SOURCE", chosen.name},
                     {"PATCH_SET", std::filesystem::path(options.input).filename().string()}};
     if (run.resumedFrom > 0) {
-        RequireSameConditions(options.output, run.keywords);
+        RequireSameConditions(options.output, startedWith, run.keywords);
     }
     const OutputFormat format = session.Options().format;
     if (format == OutputFormat::Json || format == OutputFormat::Csv) {
         run.records = std::make_unique<RecordWriter>(format, *session.Options().out);
     }
     run.progressLine = format == OutputFormat::Text && StandardErrorIsTerminal();
-    run.Save();
     loop.measured = PatchRun::Measured;
     loop.measuredContext = &run;
     std::vector<OrvcPatch_t> patches;
@@ -349,9 +353,11 @@ void RunPatches(Session &session, const PatchesOptions &options)
         std::rethrow_exception(run.failure);
     }
     if (status != OrvcOk) {
-        throw ToolFailure(std::string(why) + "; the " + std::to_string(run.measured.size()) +
-                          " patches measured so far are in " + options.output +
-                          " (go on with --resume)");
+        throw ToolFailure(std::string(why) + (run.measured.empty()
+                                                  ? "; nothing was measured"
+                                                  : "; the " + std::to_string(run.measured.size()) +
+                                                        " patches measured so far are in " +
+                                                        options.output + " (go on with --resume)"));
     }
     if (format == OutputFormat::Text) {
         *session.Options().out << run.set.size() << " patches measured into " << options.output

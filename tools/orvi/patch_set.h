@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/orvi/cgats.h"
+using Keywords = std::vector<std::pair<std::string, std::string>>;
 
 struct PatchRow {
     std::string sampleId;
@@ -24,12 +24,15 @@ struct MeasuredPatch {
 // is one, else the row number from 1). Throws UsageError naming the file and the row.
 std::vector<PatchRow> ReadPatchSet(const std::string &path);
 
-// The CTI3 table: traceability keywords (in order) and the measured patches so far.
-CgatsTable Ti3Table(const std::vector<std::pair<std::string, std::string>> &keywords,
-                    const std::vector<MeasuredPatch> &measured);
+// The CTI3 text: DESCRIPTOR, ORIGINATOR, CREATED, the keywords given (in order), the white's
+// LUMINANCE_XYZ_CDM2 once it is measured, and the measured patches so far.
+std::string Ti3Text(const Keywords &keywords, const std::vector<MeasuredPatch> &measured);
 
-// The measured patches of a partial CTI3 file written for this patch set: its rows must be the
-// set's first patches, in order, with the same ids and RGB. Throws UsageError saying what does
-// not match.
-std::vector<MeasuredPatch> ReadMeasuredPatches(const std::string &path,
-                                               const std::vector<PatchRow> &set);
+// A partial CTI3 file written for this patch set: its keywords and measured patches, whose rows
+// must be the set's first patches, in order, with the same ids and RGB. Throws UsageError saying
+// what does not match.
+struct PatchFile {
+    Keywords keywords;
+    std::vector<MeasuredPatch> measured;
+};
+PatchFile ReadMeasuredPatches(const std::string &path, const std::vector<PatchRow> &set);

@@ -50,13 +50,13 @@ class PatchError(RuntimeError):
 ShowFunction = Callable[[Tuple[float, float, float], int, int], None]
 
 
-def _source(source, keep: list) -> _library.PatchSource:
+def _source(source, keep: list) -> _library.OrvcPatchSource:
     """The C patch source of a virtual display, a patch window, or a Python function."""
-    if isinstance(source, _library.PatchSource):
+    if isinstance(source, _library.OrvcPatchSource):
         return source
-    if hasattr(source, "source") and isinstance(source.source, _library.PatchSource):
+    if hasattr(source, "source") and isinstance(source.source, _library.OrvcPatchSource):
         return source.source  # a PatchWindow
-    c_source = _library.PatchSource()
+    c_source = _library.OrvcPatchSource()
     if isinstance(source, VirtualDisplay):
         _library.virtual().OrviVirtualDisplayPatchSource(source._pointer,
                                                          ctypes.addressof(c_source))
@@ -72,7 +72,7 @@ def _source(source, keep: list) -> _library.PatchSource:
             return _PATCH_SOURCE_FAILED
         return _OK
 
-    callback = _library.PATCH_SHOW(show)
+    callback = _library.OrvcShowFunction(show)
     keep.append(callback)
     c_source.show = callback
     return c_source
@@ -92,7 +92,7 @@ def measure_patches(instrument, source: Union[VirtualDisplay, ShowFunction, Any]
     measured, to save it at once."""
     keep: list = []
     c_source = _source(source, keep)
-    patches = (_library.Patch * len(colours))()
+    patches = (_library.OrvcPatch * len(colours))()
     for patch, rgb in zip(patches, colours):
         patch.rgb[:] = [float(value) for value in rgb]
     options = _library.OrvcPatchLoopOptions(settleMs=settle_ms,
