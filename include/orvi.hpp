@@ -295,6 +295,42 @@ struct RGB {
     double B;
 };
 
+/// The range of a reading or of one of its channels (OrviReadingRange_t).
+enum class Range : std::uint32_t {
+    Ok = OrviRangeOk,
+    Under = OrviRangeUnder,
+    Over = OrviRangeOver
+};
+
+/// What a verdict judges (OrviReadingKind_t; a verdict exists only for the last two).
+enum class ReadingKind : std::uint32_t {
+    None = OrviReadingNone,
+    Emissive = OrviReadingEmissive,
+    Ambient = OrviReadingAmbient
+};
+
+/// A value with the bound of its uncertainty (value ± uncertainty).
+struct Uncertain {
+    double value;
+    double uncertainty;
+};
+
+/// One channel of a reading: its range, its light after the dark signal and its bound (Hz).
+struct ChannelVerdict {
+    Range range;
+    Uncertain light;
+};
+
+/// The verdict on a reading (OrviGetReadingVerdict): the limits are those of orvi.h.
+struct ReadingVerdict {
+    ReadingKind kind;
+    Range range;
+    std::array<ChannelVerdict, 3> channels; ///< R, G, B
+    Uncertain Y;
+    std::optional<Uncertain> x; ///< empty when X + Y + Z is 0
+    std::optional<Uncertain> y; ///< empty when X + Y + Z is 0
+};
+
 /// A 3×3 matrix, row-major: X = m[0]·R + m[1]·G + m[2]·B, and so on.
 using Matrix = std::array<double, 9>;
 
@@ -640,6 +676,34 @@ public:
     auto measure_backlight_frequency()
     {
         return Get<std::uint16_t>(OrviMeasureBacklightFrequency, "OrviMeasureBacklightFrequency");
+    }
+    /// The verdict on the last emissive or ambient reading; empty when there is none (none
+    /// yet, or the last measurement failed).
+    auto reading_verdict() const
+    {
+        OrviReadingVerdict_t v{};
+        return Policy::Finish(detail::Finish<std::optional<ReadingVerdict>>(
+            OrviGetReadingVerdict(handle_, &v), "OrviGetReadingVerdict",
+            [&]() -> std::optional<ReadingVerdict> {
+                if (v.kind == OrviReadingNone) {
+                    return std::nullopt;
+                }
+                ReadingVerdict verdict{static_cast<ReadingKind>(v.kind),
+                                       static_cast<Range>(v.range),
+                                       {},
+                                       {v.Y, v.uncertaintyOfY},
+                                       std::nullopt,
+                                       std::nullopt};
+                for (std::size_t i = 0; i < 3; ++i) {
+                    verdict.channels[i] = {static_cast<Range>(v.channelRange[i]),
+                                           {v.channelValue[i], v.channelUncertainty[i]}};
+                }
+                if (v.chromaticityDefined != 0) {
+                    verdict.x = Uncertain{v.x, v.uncertaintyOfx};
+                    verdict.y = Uncertain{v.y, v.uncertaintyOfy};
+                }
+                return verdict;
+            }));
     }
     auto last_yxy() const { return Last<Yxy>(OrviResultYxy); }
     auto last_xyz() const { return Last<XYZ>(OrviResultXYZ); }

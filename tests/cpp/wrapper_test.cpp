@@ -110,6 +110,38 @@ TEST_F(WrapperTest, ReadingsEqualTheCCallsOnAnIdenticalInstrument)
     EXPECT_EQ(cxx->measure_backlight_frequency(), frequency);
 }
 
+TEST_F(WrapperTest, VerdictsAreTypedWithNoValueWhereTheCCallDefinesNone)
+{
+    OpenBoth();
+    EXPECT_FALSE(cxx->reading_verdict().has_value()) << "nothing measured yet";
+    (void)cxx->measure_yxy();
+    double yxyz[4];
+    ASSERT_EQ(OrviMeasureYxy(c, yxyz), OrviSuccess);
+    OrviReadingVerdict_t v{};
+    ASSERT_EQ(OrviGetReadingVerdict(c, &v), OrviSuccess);
+    const std::optional<orvi::ReadingVerdict> verdict = cxx->reading_verdict();
+    ASSERT_TRUE(verdict.has_value());
+    EXPECT_EQ(verdict->kind, orvi::ReadingKind::Emissive);
+    EXPECT_EQ(verdict->range, orvi::Range::Ok);
+    EXPECT_EQ(verdict->Y.value, v.Y);
+    EXPECT_EQ(verdict->Y.uncertainty, v.uncertaintyOfY);
+    ASSERT_TRUE(verdict->x && verdict->y);
+    EXPECT_EQ(verdict->x->uncertainty, v.uncertaintyOfx);
+    EXPECT_EQ(verdict->y->value, v.y);
+    EXPECT_EQ(verdict->channels[2].light.uncertainty, v.channelUncertainty[2]);
+
+    (void)cxx->measure_ambient();
+    EXPECT_EQ(cxx->reading_verdict()->kind, orvi::ReadingKind::Ambient);
+
+    // Darkness: a verdict (under) without a chromaticity.
+    bus[0].set_dark();
+    (void)cxx->measure_yxy();
+    const auto dark = cxx->reading_verdict();
+    ASSERT_TRUE(dark.has_value());
+    EXPECT_EQ(dark->range, orvi::Range::Under);
+    EXPECT_FALSE(dark->x.has_value());
+}
+
 TEST_F(WrapperTest, SettingsAreTypedAndReachTheCInterface)
 {
     OpenBoth();

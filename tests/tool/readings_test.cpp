@@ -1,12 +1,14 @@
 // The tool's readings are honest: a range verdict on every reading, quantities only where they
 // are defined, and failures where there is no result.
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "colour/default_cmf.h"
+#include "tool/scratch_folder.h"
 #include "tool/tool_run.h"
 
 using namespace orvi;
@@ -59,6 +61,25 @@ TEST(ReadingsTest, EveryReadingCarriesItsRangeAndStrictFailsOutOfRange)
         EXPECT_EQ(strict.exitCode, std::string(c.range) == "ok" ? 0 : 1) << strict.err;
         EXPECT_EQ(ParseJsonLines(strict.out).size(), 1u) << "the reading is shown either way";
     }
+}
+
+using NarrowPrimaryTest = orvi_test::ScratchFolderTest;
+
+TEST_F(NarrowPrimaryTest, ANarrowRedPrimaryWhoseBlueChannelSeesNothingPassesStrict)
+{
+    // 620 to 660 nm at about 16 cd/m²: the blue channel is left without light.
+    const std::string file = Path("red.txt");
+    {
+        std::ofstream out(file);
+        for (int nm = 380; nm <= 730; ++nm) {
+            out << nm << (nm >= 620 && nm <= 660 ? " 0.003\n" : " 0\n");
+        }
+    }
+    const auto run = RunTool(Simulated("spectrum:" + file, {"measure", "--strict"}));
+    const auto reading = OneRecord(run);
+    EXPECT_NEAR(std::stod(reading.at("Y")), 16.0, 2.0);
+    EXPECT_LT(std::stod(reading.at("B")), 0.1);
+    EXPECT_EQ(reading.at("range"), "ok");
 }
 
 TEST(ReadingsTest, UndefinedQuantitiesAreNullEmptyOrADash)

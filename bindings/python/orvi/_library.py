@@ -69,8 +69,18 @@ class CalibrationEntry(ctypes.Structure):
                 ("label", ctypes.c_char * 32), ("index", ctypes.c_int16)]
 
 
+class ReadingVerdict(ctypes.Structure):
+    _fields_ = [("kind", ctypes.c_uint32), ("range", ctypes.c_uint32),
+                ("channelRange", ctypes.c_uint32 * 3), ("channelValue", ctypes.c_double * 3),
+                ("channelUncertainty", ctypes.c_double * 3), ("Y", ctypes.c_double),
+                ("x", ctypes.c_double), ("y", ctypes.c_double),
+                ("uncertaintyOfY", ctypes.c_double), ("uncertaintyOfx", ctypes.c_double),
+                ("uncertaintyOfy", ctypes.c_double), ("chromaticityDefined", ctypes.c_uint32)]
+
+
 assert ctypes.sizeof(DeviceInfo) == 99
 assert ctypes.sizeof(CalibrationEntry) == 760
+assert ctypes.sizeof(ReadingVerdict) == 128
 
 _void_p = ctypes.c_void_p
 _double_p = ctypes.POINTER(ctypes.c_double)
@@ -98,6 +108,7 @@ _CORE = {
     "OrviGetLastMeasurement": (_status, [_void_p, ctypes.c_uint32, ctypes.c_uint32, _double_p]),
     "OrviMeasureAmbient": (_status, [_void_p, _double_p]),
     "OrviMeasureBacklightFrequency": (_status, [_void_p, ctypes.POINTER(ctypes.c_uint16)]),
+    "OrviGetReadingVerdict": (_status, [_void_p, ctypes.POINTER(ReadingVerdict)]),
     "OrviSetIntegrationTime": (_status, [_void_p, ctypes.c_double]),
     "OrviGetIntegrationTime": (_status, [_void_p, _double_p]),
     "OrviSetMeasurementMode": (_status, [_void_p, ctypes.c_uint32]),

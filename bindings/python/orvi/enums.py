@@ -16,6 +16,20 @@ class MeasurementMode(enum.IntEnum):
     AIO = 8                 #: one combined command; firmware 538 or later
 
 
+class Range(enum.IntEnum):
+    """Whether a reading, or one of its channels, is a reading (OrviRange...)."""
+    OK = 0     #: within the limits of orvi.h
+    UNDER = 1  #: too little light for a value within the limits
+    OVER = 2   #: a sensor at its ceiling: the value no longer follows the light
+
+
+class ReadingKind(enum.IntEnum):
+    """What a verdict judges (OrviReading...)."""
+    NONE = 0
+    EMISSIVE = 1
+    AMBIENT = 2
+
+
 class LuminanceUnits(enum.IntEnum):
     """A stored setting only: no value is ever scaled by it (OrviLuminanceUnits...)."""
     FOOT_LAMBERT = 0

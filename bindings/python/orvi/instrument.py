@@ -7,9 +7,9 @@ import threading
 from typing import Any, Callable, List, NamedTuple, Optional, Union
 
 from . import _library
-from .enums import CMFTarget, LEDMode, LuminanceUnits, MeasurementMode
+from .enums import CMFTarget, LEDMode, LuminanceUnits, MeasurementMode, Range, ReadingKind
 from .errors import check, OrviError
-from .results import Calibration, RGB, XYZ, Yxy
+from .results import (Calibration, ChannelVerdict, ReadingVerdict, RGB, Uncertain, XYZ, Yxy)
 
 # The measurement modes under their earlier names.
 MODE_AUTOMATIC = MeasurementMode.AUTOMATIC
@@ -232,6 +232,22 @@ class Instrument:
     def measure_ambient(self) -> Yxy:
         """One ambient reading through the diffuser: Y is the illuminance in lux."""
         return Yxy(*self._doubles("OrviMeasureAmbient", 4))
+
+    def reading_verdict(self) -> Optional[ReadingVerdict]:
+        """The verdict on the last emissive or ambient reading, with the uncertainty of Y and
+        x, y; None when there is none (nothing measured yet, or the last measurement failed)."""
+        v = _library.ReadingVerdict()
+        self._call("OrviGetReadingVerdict", ctypes.byref(v))
+        if v.kind == ReadingKind.NONE:
+            return None
+        channels = tuple(ChannelVerdict(Range(v.channelRange[i]),
+                                        Uncertain(v.channelValue[i], v.channelUncertainty[i]))
+                         for i in range(3))
+        defined = v.chromaticityDefined != 0
+        return ReadingVerdict(ReadingKind(v.kind), Range(v.range), channels,
+                              Uncertain(v.Y, v.uncertaintyOfY),
+                              Uncertain(v.x, v.uncertaintyOfx) if defined else None,
+                              Uncertain(v.y, v.uncertaintyOfy) if defined else None)
 
     def backlight_frequency(self) -> int:
         """The backlight flicker frequency in whole hertz (0 steady light, 1 darkness)."""

@@ -3,6 +3,7 @@
 import ctypes
 import math
 import os
+import re
 import tempfile
 import unittest
 
@@ -199,6 +200,52 @@ class ApiTest(unittest.TestCase):
                 reading = instrument.measure_ambient()
         self.assertAlmostEqual(reading.Y, 314.16, delta=5.0)
         self.assertAlmostEqual(reading.x, 0.4476, delta=0.004)
+
+    def test_verdict_carries_the_uncertainty_and_none_where_undefined(self):
+        with orvi.VirtualBus() as bus:
+            light = bus.add()
+            light.noise(0.0)
+            with orvi.Instrument() as instrument:
+                self.assertIsNone(instrument.reading_verdict())
+                reading = instrument.measure()
+                verdict = instrument.reading_verdict()
+                self.assertIs(verdict.kind, orvi.ReadingKind.EMISSIVE)
+                self.assertIs(verdict.range, orvi.Range.OK)
+                self.assertEqual(verdict.Y.value, reading.Y)
+                self.assertEqual(verdict.x.value, reading.x)
+                self.assertGreater(verdict.Y.uncertainty, 0.0)
+                self.assertLessEqual(verdict.y.uncertainty, 0.01)
+                self.assertIs(verdict.channels[0].range, orvi.Range.OK)
+                light.dark()
+                instrument.measure()
+                dark = instrument.reading_verdict()
+                self.assertIs(dark.range, orvi.Range.UNDER)
+                self.assertIsNone(dark.x)
+                instrument.measure_ambient()
+                self.assertIs(instrument.reading_verdict().kind, orvi.ReadingKind.AMBIENT)
+
+
+class HeaderTest(unittest.TestCase):
+    HEADER = os.path.join(os.path.dirname(__file__), "..", "..", "..", "include", "orvi.h")
+
+    def test_enums_and_records_follow_orvi_h(self):
+        with open(self.HEADER, encoding="utf-8") as header:
+            text = header.read()
+        values = {name: int(value) for name, value in
+                  re.findall(r"\b(Orvi\w+)\s*=\s*(-?\d+)", text)}
+        # Each member's C name: the prefix and its words capitalised (AIO as the header spells it).
+        cases = [(orvi.MeasurementMode, "OrviMeasurementMode"), (orvi.LEDMode, "OrviLEDMode"),
+                 (orvi.CMFTarget, "OrviCMFTarget"), (orvi.LuminanceUnits, "OrviLuminanceUnits"),
+                 (orvi.Range, "OrviRange"), (orvi.ReadingKind, "OrviReading")]
+        for enum, prefix in cases:
+            for member in enum:
+                words = "".join(part.capitalize() for part in member.name.split("_"))
+                c_name = prefix + words.replace("Aio", "AIO")
+                with self.subTest(c_name):
+                    self.assertEqual(values.get(c_name), member.value)
+        record = re.search(r"typedef struct OrviReadingVerdict_t \{(.*?)\}", text, re.S).group(1)
+        fields = re.findall(r"^\s*\w+\s+(\w+)(?:\[\d\])?;", record, re.M)
+        self.assertEqual(fields, [name for name, _ in _library.ReadingVerdict._fields_])
 
 
 def _write_cmf_file(path, scale):
