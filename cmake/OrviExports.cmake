@@ -7,7 +7,8 @@ function(orvi_shared_library_rules target)
     # Without this, a DLL with no dllexport at all would export every global symbol.
     target_link_options(${target} PRIVATE -Wl,--exclude-all-symbols)
   elseif(APPLE)
-    target_link_options(${target} PRIVATE "-Wl,-exported_symbol,_Orvi*" "-Wl,-exported_symbol,__Z*Orvi*"
+    target_link_options(${target} PRIVATE "-Wl,-exported_symbol,_Orvi*" "-Wl,-exported_symbol,_Orvc*"
+                        "-Wl,-exported_symbol,__Z*Orvi*"
                         -Wl,-undefined,error)
   else()
     set(map ${PROJECT_SOURCE_DIR}/cmake/orvi_exports.map)

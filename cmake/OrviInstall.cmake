@@ -1,11 +1,13 @@
 # cmake --install: the libraries, the headers, the orvi tool and its man page, the CMake package
-# (Orvi::orvi, Orvi::virtual), pkg-config files, the Python package and, on Linux, the udev rule.
+# (Orvi::orvi, Orvi::virtual, Orvi::colour), pkg-config files, the Python package and, on Linux, the udev rule.
 # Every rule names its component, one per package of cmake/OrviPackaging.cmake:
 #   runtime              liborvi.so.1 / orvi.dll
 #   development          orvi.h, the unversioned link or import library, orvi.pc, the CMake package
 #   tools                the orvi tool, its man page, its udev rule
 #   virtual_runtime      liborvi-virtual.so.1 / orvi-virtual.dll
 #   virtual_development  orvi_virtual.h, its link or import library, orvi-virtual.pc, Orvi::virtual
+#   colour_runtime       liborvi-colour.so.1 / orvi-colour.dll
+#   colour_development   orvi_colour.h, its link or import library, orvi-colour.pc, Orvi::colour
 #   python               the orvi Python package
 include(CMakePackageConfigHelpers)
 
@@ -15,12 +17,14 @@ set(ORVI_UDEV_RULES_DIR lib/udev/rules.d CACHE STRING "Where the udev rule for t
 set(ORVI_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Orvi)
 
 set_target_properties(orvi-virtual PROPERTIES EXPORT_NAME virtual)
+set_target_properties(orvi-colour PROPERTIES EXPORT_NAME colour)
 target_include_directories(orvi INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-# liborvi-virtual finds liborvi next to itself; the tool finds both in the library folder.
+# liborvi-virtual and liborvi-colour find liborvi next to themselves; the tool finds all three in
+# the library folder.
 if(APPLE)
-  set_target_properties(orvi-virtual PROPERTIES INSTALL_RPATH @loader_path)
+  set_target_properties(orvi-virtual orvi-colour PROPERTIES INSTALL_RPATH @loader_path)
 elseif(NOT WIN32)
-  set_target_properties(orvi-virtual PROPERTIES INSTALL_RPATH $ORIGIN)
+  set_target_properties(orvi-virtual orvi-colour PROPERTIES INSTALL_RPATH $ORIGIN)
 endif()
 
 install(TARGETS orvi EXPORT OrviTargets
@@ -32,6 +36,11 @@ install(TARGETS orvi-virtual EXPORT OrviVirtualTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT virtual_runtime
           NAMELINK_COMPONENT virtual_development
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT virtual_development)
+install(TARGETS orvi-colour EXPORT OrviColourTargets
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT colour_runtime
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT colour_runtime
+          NAMELINK_COMPONENT colour_development
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT colour_development)
 if(TARGET orvi_tool)
   if(APPLE)
     set_target_properties(orvi_tool PROPERTIES INSTALL_RPATH @executable_path/../${CMAKE_INSTALL_LIBDIR})
@@ -53,18 +62,26 @@ if(WIN32)
           COMPONENT virtual_development)
   install(FILES ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}/orvi-virtual.lib
           DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT virtual_development)
+  install(FILES $<TARGET_FILE_DIR:orvi-colour>/orvi-colour.def DESTINATION ${CMAKE_INSTALL_BINDIR}
+          COMPONENT colour_development)
+  install(FILES ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}/orvi-colour.lib
+          DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT colour_development)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/include/orvi.h ${PROJECT_SOURCE_DIR}/include/orvi.hpp
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 install(FILES ${PROJECT_SOURCE_DIR}/include/orvi_virtual.h ${PROJECT_SOURCE_DIR}/include/orvi_virtual.hpp
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT virtual_development)
+install(FILES ${PROJECT_SOURCE_DIR}/include/orvi_colour.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT colour_development)
 
-# Orvi::virtual has its own export file, shipped with the virtual instrument's headers; the package
-# file includes it when it is there (find_package(Orvi COMPONENTS virtual) requires it).
+# Orvi::virtual and Orvi::colour have export files of their own, shipped with their headers; the
+# package file includes each when it is there (find_package(Orvi COMPONENTS virtual colour)).
 install(EXPORT OrviTargets NAMESPACE Orvi:: DESTINATION ${ORVI_CMAKE_PACKAGE_DIR}
         COMPONENT development)
 install(EXPORT OrviVirtualTargets NAMESPACE Orvi:: DESTINATION ${ORVI_CMAKE_PACKAGE_DIR}
         COMPONENT virtual_development)
+install(EXPORT OrviColourTargets NAMESPACE Orvi:: DESTINATION ${ORVI_CMAKE_PACKAGE_DIR}
+        COMPONENT colour_development)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/OrviConfig.cmake.in
   ${PROJECT_BINARY_DIR}/OrviConfig.cmake INSTALL_DESTINATION ${ORVI_CMAKE_PACKAGE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/OrviConfigVersion.cmake
@@ -87,6 +104,8 @@ endfunction()
 orvi_add_pkg_config(orvi orvi "Host-side SDK of the Orvi colorimeter" "" development)
 orvi_add_pkg_config(orvi-virtual orvi-virtual "Virtual Orvi colorimeter for the Orvi SDK" orvi
                     virtual_development)
+orvi_add_pkg_config(orvi-colour orvi-colour "Colorimetry and colour files for the Orvi SDK" orvi
+                    colour_development)
 
 set(ORVI_PYTHON_INSTALL_DIR lib/python3/dist-packages CACHE STRING
     "Where the orvi Python package is installed, relative to the prefix unless absolute")

@@ -14,20 +14,25 @@ else()
 endif()
 
 # Debian package of each component, and what it needs of the others (an exact version).
-set(ORVI_PACKAGE_COMPONENTS runtime development virtual_runtime virtual_development python)
+set(ORVI_PACKAGE_COMPONENTS runtime development virtual_runtime virtual_development colour_runtime
+                            colour_development python)
 set(ORVI_DEB_runtime liborvi${PROJECT_VERSION_MAJOR})
 set(ORVI_DEB_development liborvi-dev)
 set(ORVI_DEB_tools orvi-tools)
 set(ORVI_DEB_virtual_runtime liborvi-virtual${PROJECT_VERSION_MAJOR})
 set(ORVI_DEB_virtual_development liborvi-virtual-dev)
+set(ORVI_DEB_colour_runtime liborvi-colour${PROJECT_VERSION_MAJOR})
+set(ORVI_DEB_colour_development liborvi-colour-dev)
 set(ORVI_DEB_python python3-orvi)
 set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS runtime)
 set(CPACK_COMPONENT_VIRTUAL_RUNTIME_DEPENDS runtime)
 set(CPACK_COMPONENT_VIRTUAL_DEVELOPMENT_DEPENDS virtual_runtime development)
+set(CPACK_COMPONENT_COLOUR_RUNTIME_DEPENDS runtime)
+set(CPACK_COMPONENT_COLOUR_DEVELOPMENT_DEPENDS colour_runtime development)
 set(CPACK_COMPONENT_PYTHON_DEPENDS runtime virtual_runtime)
 if(TARGET orvi_tool)
   list(APPEND ORVI_PACKAGE_COMPONENTS tools)
-  set(CPACK_COMPONENT_TOOLS_DEPENDS runtime virtual_runtime)
+  set(CPACK_COMPONENT_TOOLS_DEPENDS runtime virtual_runtime colour_runtime)
 endif()
 
 # Descriptions: the synopsis, then lines of at most 79 characters.
@@ -57,6 +62,15 @@ set(CPACK_DEBIAN_VIRTUAL_DEVELOPMENT_DESCRIPTION "virtual Orvi colorimeter (deve
 The headers orvi_virtual.h and orvi_virtual.hpp (C++), the link library, the
 pkg-config file orvi-virtual.pc and the CMake target Orvi::virtual
 (find_package(Orvi COMPONENTS virtual)).")
+set(CPACK_DEBIAN_COLOUR_RUNTIME_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_COLOUR_RUNTIME_DESCRIPTION "colorimetry and colour files for the Orvi SDK
+The colour library of the Orvi SDK: chromaticity, CIELAB, CIEDE2000,
+correlated colour temperature and its distance from the Planckian locus, each
+refusing a result that is not defined instead of giving a number.")
+set(CPACK_DEBIAN_COLOUR_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_COLOUR_DEVELOPMENT_DESCRIPTION "colorimetry and colour files for the Orvi SDK (development files)
+The header orvi_colour.h, the link library, the pkg-config file orvi-colour.pc
+and the CMake target Orvi::colour (find_package(Orvi COMPONENTS colour)).")
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
 set(CPACK_DEBIAN_PYTHON_DESCRIPTION "Python interface of the Orvi colorimeter SDK
 The orvi package: instruments, measurements and the virtual instrument from
@@ -64,6 +78,7 @@ Python, through ctypes over the Orvi SDK's libraries.")
 # The libraries register with ldconfig through its trigger.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/debian/ldconfig/triggers)
 set(CPACK_DEBIAN_VIRTUAL_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/debian/ldconfig/triggers)
+set(CPACK_DEBIAN_COLOUR_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/debian/ldconfig/triggers)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS python3)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA

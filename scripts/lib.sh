@@ -70,8 +70,9 @@ orvi_configure_options() {
     release) echo "-DCMAKE_BUILD_TYPE=Release -DORVI_BUILD_BENCH=ON -DORVI_CHECK_DOCS=ON -DORVI_RENDER_TESTS=ON" ;;
     sanitize) echo "-DCMAKE_BUILD_TYPE=Debug -DORVI_SANITIZE=ON" ;;
     # ThreadSanitizer: the library, the virtual instrument and the suites that drive them from
-    # several threads, optimised since instrumented code runs several times slower.
-    tsan) echo "-DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVI_SANITIZE_THREAD=ON -DORVI_BUILD_TOOLS=OFF -DORVI_BUILD_EXAMPLES=OFF -DORVI_TEST_SUITES=threads;interface;sim" ;;
+    # several threads, and liborvi-colour's suite, optimised since instrumented code runs several
+    # times slower.
+    tsan) echo "-DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVI_SANITIZE_THREAD=ON -DORVI_BUILD_TOOLS=OFF -DORVI_BUILD_EXAMPLES=OFF -DORVI_TEST_SUITES=threads;interface;sim;colourlib" ;;
     windows) echo "-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=$ORVI_ROOT/cmake/mingw-w64-x86_64.cmake" ;;
     *)
         echo "unknown configuration: $1" >&2

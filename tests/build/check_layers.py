@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Checks that every #include of the library, the virtual instrument, the tool and the layers' test
-suites points down.
+"""Checks that every #include of the library, the virtual instrument, liborvi-colour, the tool and
+the layers' test suites points down.
 
 Each file belongs to the folder its path starts with (link/hidapi/ belongs to link). A quoted
 include names a file from the repository root, or a public header. An include is allowed when it
@@ -31,14 +31,18 @@ LIBRARY = {
 # Beside the library: the virtual instrument keeps its own reading of the protocol and takes only
 # the shared crypto and the built-in reference tables; the tool uses the public headers, the colour
 # layer, the protocol's bytes for the raw commands it sends through the public channel and the
-# little-endian helpers for the display data it builds from CCSS files.
+# little-endian helpers for the display data it builds from CCSS files; liborvi-colour takes
+# orvi.h and the built-in reference tables only.
 OTHERS = {
     "sim": {"base/crypto/hmac_sha256.h", "colour/default_cmf.h", "colour/wavelength_grid.h",
             "colour/data/d65.h"},
+    "colourlib": {"colour/default_cmf.h", "colour/wavelength_grid.h", "colour/data/d65.h"},
     "tools": {"colour", "link/protocol.h", "base/little_endian.h"},
 }
-# The public headers in include/: the library sees only orvi.h, the others see them all.
+# The public headers in include/: the library sees only orvi.h, liborvi-colour orvi.h and its own
+# header, the others see them all.
 LIBRARY_HEADER = "orvi.h"
+PUBLIC_HEADERS = {"colourlib": {"orvi.h", "orvi_colour.h"}}
 CHECKED = set(LIBRARY) | set(OTHERS)
 SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -52,6 +56,8 @@ def folder_of(path):
 def allowed(source_folder, target):
     """Whether a file of source_folder may include target (a path from the root)."""
     if "/" not in target:
+        if source_folder in PUBLIC_HEADERS:
+            return target in PUBLIC_HEADERS[source_folder]
         return target == LIBRARY_HEADER or source_folder in OTHERS
     target_folder = folder_of(target)
     if target_folder == source_folder:

@@ -25,6 +25,7 @@ def make_tree(root, files):
 SOUND = {
     "include/orvi.h": "#pragma once\n",
     "include/orvi_virtual.h": "#pragma once\n",
+    "include/orvi_colour.h": '#pragma once\n#include "orvi.h"\n',
     "base/little_endian.h": "#pragma once\n",
     "link/protocol.h": '#pragma once\n#include "orvi.h"\n',
     "link/commander.cpp": '#include "link/protocol.h"\n#include "base/little_endian.h"\n',
@@ -35,6 +36,7 @@ SOUND = {
     "colour/default_cmf.h": "#pragma once\n",
     "sim/backend.cpp": '#include "orvi_virtual.h"\n#include "colour/default_cmf.h"\n',
     "tools/orvi/app.cpp": '#include "orvi.h"\n#include "link/protocol.h"\n',
+    "colourlib/cielab.cpp": '#include "orvi_colour.h"\n#include "colour/default_cmf.h"\n',
 }
 
 
@@ -76,6 +78,10 @@ class LayerCheckTest(unittest.TestCase):
             ("tools/orvi/app.cpp", "instrument/instrument.h", "tools may not include instrument"),
             # The library never includes the virtual instrument's header.
             ("link/commander.cpp", "orvi_virtual.h", "link may not include orvi_virtual.h"),
+            # liborvi-colour is built on the public interface, never on the instrument object
+            # nor the virtual instrument.
+            ("colourlib/cielab.cpp", "instrument/instrument.h", "colourlib may not include instrument"),
+            ("colourlib/cielab.cpp", "orvi_virtual.h", "colourlib may not include orvi_virtual.h"),
             ("base/little_endian.h", "link/missing.h", "names no file of the repository or of include/"),
             ("sim/backend.cpp", "orvi_missing.h", "names no file of the repository or of include/"),
         ]

@@ -15,7 +15,9 @@ EXPECTED = ["bin/orvi.dll", "bin/orvi-virtual.dll", "bin/orvi.exe", "lib/liborvi
             "bin/orvi.def", "lib/orvi.lib", "bin/orvi-virtual.def", "lib/orvi-virtual.lib",
             "lib/liborvi-virtual.dll.a", "include/orvi.h", "include/orvi_virtual.h",
             "lib/cmake/Orvi/OrviConfig.cmake", "lib/cmake/Orvi/OrviTargets.cmake",
-            "lib/cmake/Orvi/OrviVirtualTargets.cmake"]
+            "lib/cmake/Orvi/OrviVirtualTargets.cmake", "bin/orvi-colour.dll", "bin/orvi-colour.def",
+            "lib/orvi-colour.lib", "lib/liborvi-colour.dll.a", "include/orvi_colour.h",
+            "lib/cmake/Orvi/OrviColourTargets.cmake"]
 
 
 def run(command, **options):

@@ -4,7 +4,7 @@
 
 #include "colour/data/d65.h"
 #include "colour/default_cmf.h"
-#include "tools/orvi/colorimetry.h"
+#include "orvi_colour.h"
 #include "tools/orvi/plot_frame.h"
 
 namespace {
@@ -26,20 +26,24 @@ const SvgStyle kPlanckian = {"#555", 1.2, "none", "5 3"};
 const SvgStyle kReading = {"#fff", 1.0, "#e41a1c", ""};
 const SvgStyle kWhitePoint = {"#1f77b4", 2.0, "none", ""};
 
-Point XyFromUv1960(UniformChromaticity uv)
-{
-    const double d = 2.0 * uv.u - 8.0 * uv.v + 4.0;
-    return {3.0 * uv.u / d, 2.0 * uv.v / d};
-}
-
 // The point of a chromaticity in the diagram's own coordinates.
 Point InSpace(Point xy, ChromaticitySpace space)
 {
     if (space == ChromaticitySpace::Xy) {
         return xy;
     }
-    const UniformChromaticity uv = UniformFromXy(xy.first, xy.second);
-    return {uv.u, 1.5 * uv.v};
+    const OrvcxyY_t xyY = {xy.first, xy.second, 1.0};
+    OrvcUpVp_t upvp = {};
+    OrvcxyYToUpVp(&xyY, &upvp); // defined everywhere on the diagram
+    return {upvp.u, upvp.v};
+}
+
+// x, y of a Planckian radiator under the built-in observer.
+Point PlanckianChromaticity(double kelvin)
+{
+    OrvcxyY_t xyY = {};
+    OrvcPlanckianLocus(kelvin, &xyY); // defined for the locus the diagram draws
+    return {xyY.x, xyY.y};
 }
 
 // x, y of monochromatic light at 380 + k nm under the built-in observer.
@@ -107,12 +111,12 @@ void DrawPlanckianLocus(SvgWriter &svg, const PlotFrame &frame, ChromaticitySpac
 {
     std::vector<SvgWriter::Point> locus;
     for (double mired = 1000.0; mired >= 40.0; mired -= 10.0) { // 1000 K to 25000 K
-        const Point p = InSpace(XyFromUv1960(PlanckianLocus(1e6 / mired)), space);
+        const Point p = InSpace(PlanckianChromaticity(1e6 / mired), space);
         locus.push_back(frame.Map(p.first, p.second));
     }
     svg.Polyline(locus, kPlanckian);
     for (double kelvin : kLabelledKelvins) {
-        const Point p = InSpace(XyFromUv1960(PlanckianLocus(kelvin)), space);
+        const Point p = InSpace(PlanckianChromaticity(kelvin), space);
         const auto [px, py] = frame.Map(p.first, p.second);
         svg.Circle({px, py}, 2.0, {"none", 1.0, "#555", ""});
         svg.Text({px + 4, py + 14}, std::to_string(static_cast<int>(kelvin)) + " K", 10,

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "link/protocol.h"
+#include "orvi_colour.h"
 #include "tools/orvi/catalogue_view.h"
 #include "tools/orvi/cgats_readings.h"
-#include "tools/orvi/colorimetry.h"
 #include "tools/orvi/cli_checks.h"
 #include "tools/orvi/commands.h"
 #include "tools/orvi/file_writer.h"
@@ -125,21 +125,32 @@ void ApplySettings(void *handle, const MeasureOptions &measure)
     Check(OrviSetMeasurementMode(handle, mode), "setting the measurement mode");
 }
 
-// Y, x, y, u', v' and the colour temperature of one reading, each only where it is defined.
+// x, y are a chromaticity only when X + Y + Z is not 0, so x + y + z = 1; the library's record
+// of no light (Y 0, x = y = 1/3, z 0) is not one.
+bool ChromaticityDefined(const double yxyz[4])
+{
+    return std::fabs(yxyz[1] + yxyz[2] + yxyz[3] - 1.0) < 1e-9;
+}
+
+// Y, x, y, u', v' and the colour temperature of one reading, each only where it is defined: the
+// temperature needs light (Y > 0) and a point near the Planckian locus.
 Record ChromaticityRecord(const double yxyz[4], const std::string &luminanceUnit)
 {
-    const bool chromatic = ChromaticityDefined(yxyz);
-    const UniformChromaticity uv = UniformFromXy(yxyz[1], yxyz[2]);
-    const ColourTemperature cct = CorrelatedColourTemperature(yxyz[1], yxyz[2]);
-    const bool hasCct = chromatic && ColourTemperatureDefined(yxyz[0], cct);
+    const OrvcxyY_t xyY = {yxyz[1], yxyz[2], yxyz[0]};
+    OrvcUpVp_t upvp = {};
+    const bool chromatic =
+        ChromaticityDefined(yxyz) && OrvcxyYToUpVp(&xyY, &upvp) == OrvcOk;
+    OrvcCCT_t cct = {};
+    const bool hasCct = chromatic && yxyz[0] > 0.0 &&
+                        OrvcCorrelatedColourTemperature(&xyY, &cct) == OrvcOk;
     auto value = [](bool defined, double v) {
         return defined ? Field::Value{v} : Field::Value{NoValue{}};
     };
     return {{"Y", yxyz[0], luminanceUnit},
             {"x", value(chromatic, yxyz[1]), ""},
             {"y", value(chromatic, yxyz[2]), ""},
-            {"u_prime", value(chromatic, uv.u), ""},
-            {"v_prime", value(chromatic, 1.5 * uv.v), ""},
+            {"u_prime", value(chromatic, upvp.u), ""},
+            {"v_prime", value(chromatic, upvp.v), ""},
             {"cct", value(hasCct, cct.kelvin), "K"},
             {"duv", value(hasCct, cct.duv), ""}};
 }

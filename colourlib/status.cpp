@@ -1,0 +1,53 @@
+// The name and sentence of every status code of orvi_colour.h: one table, in blocks like the
+// header's, so each area adds its lines inside its own block.
+#include "orvi_colour.h"
+
+namespace {
+
+struct StatusEntry {
+    OrvcStatus_t code;
+    const char *name;
+    const char *text;
+};
+
+// clang-format off
+constexpr StatusEntry kStatuses[] = {
+    {OrvcOk, "OrvcOk", "The call succeeded."},
+
+    // -1 to -99: general and colorimetry
+    {OrvcErrInvalidArgument, "OrvcErrInvalidArgument", "An argument is null, not finite or out of range."},
+    {OrvcErrUndefined, "OrvcErrUndefined", "The result is not defined for this input."},
+
+    // -100 to -199: files
+
+    // -200 to -299: flicker analysis
+
+    // -300 to -399: patch loop and patch sources
+
+    // -400 to -499: display evaluations
+};
+// clang-format on
+
+const StatusEntry *Find(OrvcStatus_t status)
+{
+    for (const StatusEntry &entry : kStatuses) {
+        if (entry.code == status) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+extern "C" ORVC_API const char *OrvcStatusName(OrvcStatus_t status)
+{
+    const StatusEntry *entry = Find(status);
+    return entry ? entry->name : "OrvcUnknownStatus";
+}
+
+extern "C" ORVC_API const char *OrvcStatusText(OrvcStatus_t status)
+{
+    const StatusEntry *entry = Find(status);
+    return entry ? entry->text : "Unknown status.";
+}
