@@ -1135,6 +1135,63 @@ ORVI_API OrviStatus_t OrviFuncReadInternalEEPROM(void *handle, uint8_t *image);
  *          failure (the chunks before it stay written).
  */
 ORVI_API OrviStatus_t OrviFuncWriteInternalEEPROM(void *handle, const uint8_t *image);
+
+/** The memory an image is for, in OrviCheckMemoryImage(). */
+typedef uint32_t OrviMemory_t;
+/** Values of #OrviMemory_t. */
+enum {
+    OrviMemoryInternal = 0, /**< The 256-byte internal memory. */
+    OrviMemoryExternal = 1  /**< The 8192-byte external memory. */
+};
+
+/** The rule a memory image breaks, in the order OrviCheckMemoryImage() tries them. */
+typedef uint32_t OrviImageRule_t;
+/** Values of #OrviImageRule_t. */
+enum {
+    OrviImageFits = 0,          /**< No rule speaks against writing the image. */
+    OrviImageSize = 1,          /**< Not 256 (internal) or 8192 (external) bytes. */
+    OrviImageRecordErased = 2,  /**< External: the calibration record is erased (all 0xFF). */
+    OrviImageChecksum = 3,      /**< External: the record's checksum does not hold. */
+    OrviImageSensitivities = 4, /**< External: other sensor sensitivities than the instrument's. */
+    OrviImageSerialNumber = 5,  /**< Internal: another serial number than the instrument's. */
+    OrviImageUnchecked = 6      /**< The instrument could not be read; the status says why. */
+};
+
+/** What OrviCheckMemoryImage() found. */
+typedef struct OrviImageCheck_t {
+    OrviImageRule_t rule;        /**< The first rule the image breaks, or #OrviImageFits. */
+    uint16_t storedChecksum;     /**< External: the image's stored checksum (bytes 2..3). */
+    uint16_t computedChecksum;   /**< External: the sum of the image's bytes 4..6029. */
+    char imageSerialNumber[21];  /**< Internal: the image's serial number; "" for none. */
+    char instrumentSerial[21];   /**< Internal: the instrument's serial number; "" for none. */
+} OrviImageCheck_t;
+
+/**
+ * @brief Check a whole memory image against an instrument before it is written.
+ *
+ * The rules, in this order: the size (256 or 8192 bytes). External: the calibration record
+ * (bytes 0..6029) is not erased, and its checksum holds as the full open tests it: the stored
+ * checksum (bytes 2..3) is the sum of bytes 4..6029 modulo 65536, or on instruments of hardware
+ * revision below 2 that sum plus 3060; and when the instrument's own record holds its checksum,
+ * the image carries the same sensor sensitivities (bytes 38..4249), which are measured for each
+ * instrument, so other ones belong to another instrument or an older calibration. Internal: the
+ * image's serial number (bytes 16..35 up to a NUL; none when byte 16 is 0xFF) is the
+ * instrument's, unless the instrument has none. Writes nothing; reads the instrument's external
+ * memory for the sensitivities and its internal record for the serial number.
+ * @param handle The instrument; fully opened.
+ * @param memory #OrviMemoryInternal or #OrviMemoryExternal.
+ * @param image The image; may be null only when size is 0.
+ * @param size The image's length in bytes.
+ * @param[out] check What was found; written on every return but the first two below.
+ * @returns #OrviSuccess when the image fits (#OrviImageFits); #OrviErrInvalidDeviceHandle;
+ *          #OrviErrInvalidArgument for a null check, an unknown memory or a null image of
+ *          nonzero size (check untouched); #OrviErrDeviceNotOpen unless fully opened (rule
+ *          #OrviImageUnchecked); #OrviErrInvalidArgument for a broken size, sensitivities or
+ *          serial-number rule; #OrviErrCalibrationChecksum for an erased record or a checksum
+ *          that does not hold; a memory failure reading the instrument (#OrviImageUnchecked).
+ */
+ORVI_API OrviStatus_t OrviCheckMemoryImage(void *handle, OrviMemory_t memory, const uint8_t *image,
+                                           size_t size, OrviImageCheck_t *check);
 /**
  * @brief Read the internal calibration record (internal addresses 0..72). Needs an open or
  * quick-opened instrument.
@@ -1777,6 +1834,7 @@ ORVI_STATIC_ASSERT(offsetof(OrviDeviceInfo_t, lockFlag) == 98, "device info layo
 
 ORVI_STATIC_ASSERT(sizeof(OrviMeasurementStateBlock_t) == 1560, "state block is 1560 bytes");
 ORVI_STATIC_ASSERT(sizeof(OrviReadingVerdict_t) == 128, "verdict is 128 bytes");
+ORVI_STATIC_ASSERT(sizeof(OrviImageCheck_t) == 52, "image check is 52 bytes");
 ORVI_STATIC_ASSERT(offsetof(OrviMeasurementStateBlock_t, openState) == 4, "block layout");
 ORVI_STATIC_ASSERT(offsetof(OrviMeasurementStateBlock_t, commandTimeoutMs) == 8, "block layout");
 ORVI_STATIC_ASSERT(offsetof(OrviMeasurementStateBlock_t, deviceNumber) == 12, "block layout");

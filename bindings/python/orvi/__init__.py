@@ -13,19 +13,22 @@ Threads: every function and object here may be used from any thread. An Instrume
 its methods at a time; different instruments measure at the same time.
 """
 
-from .enums import CMFTarget, LEDMode, LuminanceUnits, MeasurementMode, Range, ReadingKind
+from .enums import (CMFTarget, ImageRule, LEDMode, LuminanceUnits, MeasurementMode, Memory, Range,
+                    ReadingKind)
 from .errors import OrviError, status_name, status_text
 from .fit import fit_matrix
 from .instrument import (Instrument, InstrumentInfo, MODE_ADAPTIVE_PERIOD, MODE_AIO,
                          MODE_AUTOMATIC, MODE_ESTIMATED_PERIOD, MODE_FIXED_PERIOD, MODE_FREQUENCY,
                          count, list_instruments, release_all, toolkit_version)
-from .results import (Calibration, ChannelVerdict, ReadingVerdict, RGB, Uncertain, XYZ, Yxy)
+from .results import (Calibration, ChannelVerdict, ImageCheck, ReadingVerdict, RGB, Uncertain, XYZ,
+                      Yxy)
+from ._version import __version__
 from .virtual import SINE, SQUARE, STEADY, VirtualBus, VirtualInstrument
 
 __all__ = [
     "CMFTarget", "Calibration", "Instrument", "InstrumentInfo", "LEDMode", "LuminanceUnits",
     "MeasurementMode", "OrviError", "RGB", "Range", "ReadingKind", "ReadingVerdict",
-    "ChannelVerdict", "Uncertain", "VirtualBus", "VirtualInstrument", "XYZ", "Yxy",
+    "ChannelVerdict", "Uncertain", "Memory", "ImageRule", "ImageCheck", "__version__", "VirtualBus", "VirtualInstrument", "XYZ", "Yxy",
     "count", "fit_matrix", "list_instruments", "release_all", "status_name", "status_text",
     "toolkit_version", "MODE_ADAPTIVE_PERIOD", "MODE_AIO", "MODE_AUTOMATIC",
     "MODE_ESTIMATED_PERIOD", "MODE_FIXED_PERIOD", "MODE_FREQUENCY", "SINE", "SQUARE", "STEADY",

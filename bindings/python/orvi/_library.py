@@ -78,9 +78,16 @@ class ReadingVerdict(ctypes.Structure):
                 ("uncertaintyOfy", ctypes.c_double), ("chromaticityDefined", ctypes.c_uint32)]
 
 
+class ImageCheck(ctypes.Structure):
+    _fields_ = [("rule", ctypes.c_uint32), ("storedChecksum", ctypes.c_uint16),
+                ("computedChecksum", ctypes.c_uint16), ("imageSerialNumber", ctypes.c_char * 21),
+                ("instrumentSerial", ctypes.c_char * 21)]
+
+
 assert ctypes.sizeof(DeviceInfo) == 99
 assert ctypes.sizeof(CalibrationEntry) == 760
 assert ctypes.sizeof(ReadingVerdict) == 128
+assert ctypes.sizeof(ImageCheck) == 52
 
 _void_p = ctypes.c_void_p
 _double_p = ctypes.POINTER(ctypes.c_double)
@@ -119,6 +126,13 @@ _CORE = {
     "OrviGetCalibration": (_status, [_void_p, ctypes.POINTER(ctypes.POINTER(CalibrationEntry))]),
     "OrviSetCalibration": (_status, [_void_p, ctypes.POINTER(CalibrationEntry)]),
     "OrviSetCalibrationFromFile": (_status, [_void_p, ctypes.c_char_p]),
+    "OrviSetCalibrationFromBuffer": (_status, [_void_p, ctypes.c_char_p, ctypes.c_uint32]),
+    "OrviFuncReadInternalEEPROM": (_status, [_void_p, ctypes.c_char_p]),
+    "OrviFuncReadExternalEEPROM": (_status, [_void_p, ctypes.c_char_p]),
+    "OrviFuncWriteInternalEEPROM": (_status, [_void_p, ctypes.c_char_p]),
+    "OrviFuncWriteExternalEEPROM": (_status, [_void_p, ctypes.c_char_p]),
+    "OrviCheckMemoryImage": (_status, [_void_p, ctypes.c_uint32, ctypes.c_char_p, ctypes.c_size_t,
+                                       ctypes.POINTER(ImageCheck)]),
     "OrviSetSupportFilePath": (_status, [_void_p, ctypes.c_char_p]),
     "OrviLoadCMFDataFile": (_status, [_void_p, ctypes.c_char_p, ctypes.c_uint16]),
     "OrviFuncCalculateCalibrationMatrix": (_status, [_void_p, _double_p, ctypes.c_uint32,

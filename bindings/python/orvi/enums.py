@@ -30,6 +30,23 @@ class ReadingKind(enum.IntEnum):
     AMBIENT = 2
 
 
+class Memory(enum.IntEnum):
+    """The instrument's two memories (OrviMemory...)."""
+    INTERNAL = 0  #: 256 bytes: device number, dark counts, serial number
+    EXTERNAL = 1  #: 8192 bytes: calibration record and stored matrices
+
+
+class ImageRule(enum.IntEnum):
+    """The rule a memory image breaks, in the order they are checked (OrviImage...)."""
+    FITS = 0
+    SIZE = 1
+    RECORD_ERASED = 2
+    CHECKSUM = 3
+    SENSITIVITIES = 4
+    SERIAL_NUMBER = 5
+    UNCHECKED = 6
+
+
 class LuminanceUnits(enum.IntEnum):
     """A stored setting only: no value is ever scaled by it (OrviLuminanceUnits...)."""
     FOOT_LAMBERT = 0

@@ -2,7 +2,7 @@
 
 from typing import NamedTuple, Optional, Tuple
 
-from .enums import Range, ReadingKind
+from .enums import ImageRule, Range, ReadingKind
 
 
 class Yxy(NamedTuple):
@@ -57,3 +57,18 @@ class ReadingVerdict(NamedTuple):
     Y: Uncertain
     x: Optional[Uncertain]
     y: Optional[Uncertain]
+
+
+class ImageCheck(NamedTuple):
+    """What the memory-image rules found (OrviCheckMemoryImage): the first rule broken, the
+    external record's stored and computed checksums, the internal image's and the instrument's
+    serial numbers ("" for none)."""
+    rule: ImageRule
+    stored_checksum: int
+    computed_checksum: int
+    image_serial_number: str
+    instrument_serial: str
+
+    @property
+    def fits(self) -> bool:
+        return self.rule == ImageRule.FITS

@@ -4,11 +4,15 @@ import ctypes
 import math
 import os
 import re
+import sys
 import tempfile
 import unittest
 
 import orvi
 from orvi import _library
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "..", "docs"))
+import make_samples  # noqa: E402  (the guides' sample display data)
 
 
 def c_last(instrument, kind):
@@ -64,7 +68,7 @@ class MeasurementTest(unittest.TestCase):
         with orvi.VirtualBus() as bus:
             light = bus.add()
             light.display(1.0, 1.0, 1.0, 100.0)
-            light.flicker(120.0, orvi.SINE, 0.5)
+            light.flicker(orvi.SINE, 120.0, 0.5)
             with orvi.Instrument() as instrument:
                 self.assertAlmostEqual(instrument.backlight_frequency(), 120, delta=3)
 
@@ -224,6 +228,55 @@ class ApiTest(unittest.TestCase):
                 instrument.measure_ambient()
                 self.assertIs(instrument.reading_verdict().kind, orvi.ReadingKind.AMBIENT)
 
+    def test_memory_backup_and_restore_go_through_the_librarys_checks(self):
+        with orvi.VirtualBus() as bus, tempfile.TemporaryDirectory() as folder:
+            bus.add()
+            with orvi.Instrument() as instrument:
+                path = os.path.join(folder, "external.bin")
+                image = instrument.backup_memory(orvi.Memory.EXTERNAL, path)
+                self.assertEqual(len(image), 8192)
+                with self.assertRaises(FileExistsError):
+                    instrument.backup_memory(orvi.Memory.EXTERNAL, path)
+                self.assertTrue(instrument.check_memory_image(orvi.Memory.EXTERNAL, image).fits)
+                damaged = bytearray(image)
+                damaged[100] ^= 1
+                found = instrument.check_memory_image(orvi.Memory.EXTERNAL, damaged)
+                self.assertIs(found.rule, orvi.ImageRule.CHECKSUM)
+                self.assertEqual(found.stored_checksum, image[2] | image[3] << 8)
+                with self.assertRaises(orvi.OrviError) as raised:
+                    instrument.write_memory(orvi.Memory.EXTERNAL, damaged)
+                self.assertEqual(raised.exception.name, "OrviErrCalibrationChecksum")
+                self.assertEqual(instrument.read_memory(orvi.Memory.EXTERNAL), image)
+                with self.assertRaises(orvi.OrviError):
+                    instrument.write_memory(orvi.Memory.INTERNAL, image[:255], False)
+                # Unchecked, the damaged image is written; the backup puts the memory back.
+                instrument.write_memory(orvi.Memory.EXTERNAL, damaged, False)
+                self.assertEqual(instrument.read_memory(orvi.Memory.EXTERNAL), bytes(damaged))
+                instrument.restore_memory(orvi.Memory.EXTERNAL, path)
+                self.assertEqual(instrument.read_memory(orvi.Memory.EXTERNAL), image)
+
+    def test_calibration_from_a_buffer_equals_the_file(self):
+        data = make_samples.display_data()
+        with orvi.VirtualBus() as bus, tempfile.TemporaryDirectory() as folder:
+            bus.add().noise(0.0)
+            path = os.path.join(folder, "display.edr")
+            with open(path, "wb") as edr:
+                edr.write(data)
+            with orvi.Instrument() as instrument:
+                instrument.calibrate_from_file(path)
+                from_file = instrument.measure()
+                instrument.choose_calibration("__IDENTITY__")
+                self.assertNotEqual(instrument.measure(), from_file)
+                instrument.calibrate_from_buffer(data)
+                self.assertEqual(instrument.measure(), from_file)
+                with self.assertRaises(orvi.OrviError) as raised:
+                    instrument.calibrate_from_buffer(b"")
+                self.assertEqual(raised.exception.name, "OrviErrDisplayDataUnreadable")
+
+    def test_version_is_the_projects(self):
+        with open(os.path.join(os.path.dirname(__file__), "..", "VERSION")) as version:
+            self.assertEqual(orvi.__version__, version.read().strip())
+
 
 class HeaderTest(unittest.TestCase):
     HEADER = os.path.join(os.path.dirname(__file__), "..", "..", "..", "include", "orvi.h")
@@ -236,7 +289,8 @@ class HeaderTest(unittest.TestCase):
         # Each member's C name: the prefix and its words capitalised (AIO as the header spells it).
         cases = [(orvi.MeasurementMode, "OrviMeasurementMode"), (orvi.LEDMode, "OrviLEDMode"),
                  (orvi.CMFTarget, "OrviCMFTarget"), (orvi.LuminanceUnits, "OrviLuminanceUnits"),
-                 (orvi.Range, "OrviRange"), (orvi.ReadingKind, "OrviReading")]
+                 (orvi.Range, "OrviRange"), (orvi.ReadingKind, "OrviReading"),
+                 (orvi.Memory, "OrviMemory"), (orvi.ImageRule, "OrviImage")]
         for enum, prefix in cases:
             for member in enum:
                 words = "".join(part.capitalize() for part in member.name.split("_"))
