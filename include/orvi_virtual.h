@@ -493,7 +493,8 @@ ORVI_VIRTUAL_API void OrviVirtualClearLog(OrviVirtualInstrument_t *inst);
  * backlight flicker. Values that are negative or not numbers count as 0.
  *
  * Each sensor's pulse frequency is its dark frequency plus the light weighted by its stored
- * sensitivity, and saturates at 1 MHz, the sensors' full scale, however bright the light.
+ * sensitivity (the light's part following its flicker), and saturates at 1 MHz, the sensors' full
+ * scale, however bright the light.
  * @{
  */
 
@@ -560,12 +561,17 @@ enum {
     OrviVirtualSine = 2    /**< Sinusoidal modulation. */
 };
 /**
- * @brief Set the backlight flicker seen by the capture command. The mean sample level follows
- * the light's luminance (dark light reads 0); the sensors' counts see the mean only.
+ * @brief Set the backlight flicker of the light. The capture command samples it (see
+ * OrviVirtualSetCaptureModel()), and the sensors' pulse trains follow it: the light's share of
+ * each channel's frequency rises and falls with the waveform while the dark signal stays. A
+ * frequency or period acquisition whose window is not a whole number of flicker periods therefore
+ * counts more or less light depending on the phase at which it opens, as a real instrument does;
+ * the all-in-one acquisition with backlight synchronisation stretches its window to whole periods
+ * of the frequency the host sends, so the flicker averages out.
  *
  * The sine swings the light by ±depth around its mean; the square wave is at its on level for
  * dutyCycle of each period and at (1 - depth) of that level for the rest, with the mean kept (a
- * duty cycle of 0 or 1 is steady light).
+ * duty cycle of 0 or 1 is steady light). The waveform runs on the bus clock from time 0.
  * @param inst The instrument.
  * @param waveform #OrviVirtualSteady, #OrviVirtualSquare or #OrviVirtualSine; other values:
  *        steady.
@@ -575,6 +581,30 @@ enum {
  */
 ORVI_VIRTUAL_API void OrviVirtualSetFlicker(OrviVirtualInstrument_t *inst, int waveform,
                                             double frequencyHz, double depth, double dutyCycle);
+
+/** Sample models of OrviVirtualSetCaptureModel(). */
+enum {
+    OrviVirtualCaptureInstantaneous = 0, /**< A sample is the light at the start of its interval. */
+    OrviVirtualCaptureIntegrated = 1     /**< A sample is the light counted over its interval. */
+};
+/**
+ * @brief Set what one sample of the capture command is, and its gain.
+ *
+ * A sample is gain × luminance (cd/m²) × the flicker level, rounded to the nearest count and held
+ * to 0..255. With #OrviVirtualCaptureInstantaneous (the default) the level is taken at the start
+ * of the sample's interval; with #OrviVirtualCaptureIntegrated it is the mean over the interval,
+ * as a light-to-frequency sensor counting pulses for the interval would see it, so a flicker
+ * whose period divides the interval disappears from the samples. The default gain of 0.5 counts
+ * per cd/m² keeps a 100 cd/m² display fully modulated at a 20 % duty cycle (peak 500 cd/m²)
+ * inside the 8-bit range; steady light clips from 510 cd/m² on. When noise is on, each sample
+ * gets a seeded noise of 0.5 counts standard deviation.
+ * @param inst The instrument.
+ * @param model #OrviVirtualCaptureInstantaneous or #OrviVirtualCaptureIntegrated; other values:
+ *        instantaneous.
+ * @param countsPerCandela Mean sample level per cd/m²; not above 0 or not a number: 0.5.
+ */
+ORVI_VIRTUAL_API void OrviVirtualSetCaptureModel(OrviVirtualInstrument_t *inst, int model,
+                                                 double countsPerCandela);
 
 /** @} */
 

@@ -85,6 +85,13 @@ public:
         OrviVirtualSetFlicker(instrument_, waveform, hertz, depth, duty_cycle);
         return *this;
     }
+    /// What a capture sample is (OrviVirtualCaptureInstantaneous or OrviVirtualCaptureIntegrated)
+    /// and its mean level per cd/m² (not above 0: the default 0.5).
+    VirtualInstrument &set_capture_model(int model, double counts_per_candela = 0.5)
+    {
+        OrviVirtualSetCaptureModel(instrument_, model, counts_per_candela);
+        return *this;
+    }
     VirtualInstrument &set_locked(bool locked)
     {
         OrviVirtualSetLocked(instrument_, locked ? 1 : 0);

@@ -7,6 +7,7 @@
 #include "sim/acquisition_counting.h"
 #include "sim/acquisition_wire.h"
 #include "sim/le_bytes.h"
+#include "sim/sensor_flicker.h"
 #include "sim/sensor_model.h"
 
 namespace {
@@ -38,6 +39,38 @@ double AllInOneWindowTicks(uint32_t ticks, uint16_t backlightWord)
     return std::ceil(periods * kTicksPerSecond / backlightHz);
 }
 
+// The channel's mean frequency over the first `ticks` of the window: the flicker makes a window
+// that is not a whole number of its periods count more or fewer edges, depending on its phase.
+double MeanHzOverTicks(const SensorSnapshot &sensors, int c, double ticks)
+{
+    const double seconds = ticks / kTicksPerSecond;
+    return seconds > 0.0 && ChannelFlickers(sensors, c) ? ChannelCycles(sensors, c, seconds) / seconds : sensors.hz[c];
+}
+
+// The ticks `edges` edges take from the window's opening, as the mean frequency that gives them.
+double MeanHzForEdges(const SensorSnapshot &sensors, int c, uint32_t edges)
+{
+    if (!ChannelFlickers(sensors, c)) {
+        return sensors.hz[c];
+    }
+    const double seconds = ChannelSecondsForCycles(sensors, c, edges / 2.0);
+    return seconds > 0.0 ? edges / 2.0 / seconds : sensors.hz[c];
+}
+
+// Whole cycles counted from the first rising edge, and the ticks from that edge to the last one.
+WholeCycles AllInOneCycles(const SensorSnapshot &sensors, int c, double window)
+{
+    const double phase = sensors.phase[c];
+    const WholeCycles counted =
+        WholeCyclesInWindow(MeanHzOverTicks(sensors, c, window), window, phase);
+    if (counted.cycles == 0 || !ChannelFlickers(sensors, c)) {
+        return counted;
+    }
+    const double first = ChannelSecondsForCycles(sensors, c, phase);
+    const double last = ChannelSecondsForCycles(sensors, c, phase + counted.cycles);
+    return {counted.cycles, CountToU32(std::round((last - first) * kTicksPerSecond))};
+}
+
 } // namespace
 
 void AnswerFrequency(SimInstrument &inst, const uint8_t request[kPayloadSize],
@@ -48,7 +81,7 @@ void AnswerFrequency(SimInstrument &inst, const uint8_t request[kPayloadSize],
     const SensorSnapshot sensors = TakeSensorSnapshot(inst);
     Counts edges{};
     for (int c = 0; c < kSensorChannels; ++c) {
-        edges[c] = EdgesInWindow(sensors.hz[c], ticks, sensors.phase[c]);
+        edges[c] = EdgesInWindow(MeanHzOverTicks(sensors, c, ticks), ticks, sensors.phase[c]);
     }
     StartReply(request, reply);
     wire.PutChannelValues(reply, edges);
@@ -68,7 +101,7 @@ void AnswerPeriod(SimInstrument &inst, const uint8_t request[kPayloadSize],
         if (!InMask(mask, c) || edges == 0) {
             continue;
         }
-        ticks[c] = TicksForEdges(sensors.hz[c], edges);
+        ticks[c] = TicksForEdges(MeanHzForEdges(sensors, c, edges), edges);
         // A channel that ran into the time limit kept the instrument busy for all of it.
         longest = std::max(longest, ticks[c] != 0 ? ticks[c] : kPeriodTimeLimitTicks);
     }
@@ -87,7 +120,7 @@ void AnswerAllInOne(SimInstrument &inst, const uint8_t request[kPayloadSize],
     StartReply(request, reply);
     for (int c = 0; c < kSensorChannels; ++c) {
         if (InMask(mask, c)) {
-            const WholeCycles whole = WholeCyclesInWindow(sensors.hz[c], window, sensors.phase[c]);
+            const WholeCycles whole = AllInOneCycles(sensors, c, window);
             PutU32LE(reply + 2 + 4 * c, whole.cycles);
             PutU32LE(reply + 14 + 4 * c, whole.ticks);
         }

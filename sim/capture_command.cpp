@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "sim/capture_waveform.h"
+#include "sim/flicker_waveform.h"
 #include "sim/light_sources.h"
 
 namespace {
@@ -23,14 +23,25 @@ uint8_t ToSample(double level)
     return rounded >= 255.0 ? 255 : static_cast<uint8_t>(rounded);
 }
 
+// Sample i is the light at the start of its interval, or the light counted over the whole
+// interval, as the capture model says.
+double SampleLevel(const SimLight &light, double start, double interval)
+{
+    if (light.captureModel == OrviVirtualCaptureIntegrated) {
+        return FlickerMean(light.flicker, start, start + interval);
+    }
+    return FlickerLevel(light.flicker, start);
+}
+
 void Capture(SimInstrument &inst, uint8_t interval)
 {
     SimLight &light = inst.light;
-    const double mean = kCaptureCountsPerCandela * SpectrumLuminance(light.radiance);
+    const double mean = light.captureCountsPerCandela * SpectrumLuminance(light.radiance);
     const double startSeconds = NowUs(inst) * 1e-6;
     const double intervalSeconds = interval * kIntervalUnitUs * 1e-6;
     for (int i = 0; i < kCaptureSamples; ++i) {
-        double level = mean * FlickerLevel(light, startSeconds + i * intervalSeconds);
+        double level =
+            mean * SampleLevel(light, startSeconds + i * intervalSeconds, intervalSeconds);
         if (light.noiseRelative > 0.0) {
             level += kSampleNoise * light.noise.Gaussian();
         }

@@ -7,8 +7,6 @@
 #include "sim/virtual_instrument.h"
 
 constexpr int kCaptureSamples = 256;
-// Mean sample level per cd/m^2 of the light in front of the sensor.
-constexpr double kCaptureCountsPerCandela = 1.7;
 
 void AnswerCapture(SimInstrument &inst, const uint8_t request[kPayloadSize],
                    uint8_t reply[kPayloadSize], uint64_t *busyMicroseconds);

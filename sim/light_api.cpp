@@ -82,11 +82,26 @@ ORVI_VIRTUAL_API void OrviVirtualSetFlicker(OrviVirtualInstrument_t *inst, int w
         return;
     }
     const bool known = waveform == OrviVirtualSquare || waveform == OrviVirtualSine;
-    inst->light.flickerWaveform = known ? waveform : OrviVirtualSteady;
-    inst->light.flickerFrequencyHz =
-        std::isfinite(frequencyHz) && frequencyHz > 0.0 ? frequencyHz : 0.0;
-    inst->light.flickerDepth = ClampedToUnit(depth);
-    inst->light.flickerDutyCycle = ClampedToUnit(dutyCycle);
+    SimFlicker &flicker = inst->light.flicker;
+    flicker.waveform = known ? waveform : OrviVirtualSteady;
+    flicker.frequencyHz = std::isfinite(frequencyHz) && frequencyHz > 0.0 ? frequencyHz : 0.0;
+    flicker.depth = ClampedToUnit(depth);
+    flicker.dutyCycle = ClampedToUnit(dutyCycle);
+}
+
+ORVI_VIRTUAL_API void OrviVirtualSetCaptureModel(OrviVirtualInstrument_t *inst, int model,
+                                                 double countsPerCandela)
+{
+    const SimLock lock(inst);
+    if (inst == nullptr) {
+        return;
+    }
+    inst->light.captureModel = model == OrviVirtualCaptureIntegrated
+                                   ? OrviVirtualCaptureIntegrated
+                                   : OrviVirtualCaptureInstantaneous;
+    inst->light.captureCountsPerCandela = std::isfinite(countsPerCandela) && countsPerCandela > 0.0
+                                              ? countsPerCandela
+                                              : kDefaultCaptureCountsPerCandela;
 }
 
 } // extern "C"

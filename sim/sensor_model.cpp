@@ -39,7 +39,10 @@ double StoredDarkFrequency(const SimInstrument &inst, int channel)
     return count == 0 || count == 0xFFFFFFFFu ? 0.0 : 6.0e6 / count;
 }
 
-ChannelValues SensorFrequencies(const SimInstrument &inst)
+namespace {
+
+// Each channel's response to the light alone, without its dark signal or saturation.
+ChannelValues LightFrequencies(const SimInstrument &inst)
 {
     constexpr double kPi = 3.141592653589793;
     const bool diffuser = inst.peripherals.diffuserInPlace;
@@ -52,14 +55,30 @@ ChannelValues SensorFrequencies(const SimInstrument &inst)
                                     : inst.light.radiance[k];
             light += seen * StoredSensitivity(inst, c, k);
         }
-        hz[c] = Saturated(StoredDarkFrequency(inst, c) + light);
+        hz[c] = light;
+    }
+    return hz;
+}
+
+} // namespace
+
+ChannelValues SensorFrequencies(const SimInstrument &inst)
+{
+    ChannelValues hz = LightFrequencies(inst);
+    for (int c = 0; c < kSensorChannels; ++c) {
+        hz[c] = Saturated(StoredDarkFrequency(inst, c) + hz[c]);
     }
     return hz;
 }
 
 SensorSnapshot TakeSensorSnapshot(SimInstrument &inst)
 {
-    SensorSnapshot snapshot{SensorFrequencies(inst), {}};
+    SensorSnapshot snapshot{SensorFrequencies(inst), {}, {}, inst.light.flicker, NowUs(inst) * 1e-6};
+    const ChannelValues light = LightFrequencies(inst);
+    for (int c = 0; c < kSensorChannels; ++c) {
+        const double total = StoredDarkFrequency(inst, c) + light[c];
+        snapshot.lightShare[c] = total > 0.0 ? light[c] / total : 0.0;
+    }
     const double relative = inst.light.noiseRelative;
     if (relative > 0.0) {
         for (int c = 0; c < kSensorChannels; ++c) {

@@ -29,10 +29,15 @@ double StoredDarkFrequency(const SimInstrument &inst, int channel);
 // uniform source of that radiance filling the half-space, through the diffuser.
 ChannelValues SensorFrequencies(const SimInstrument &inst);
 
-// What one acquisition sees: each channel's frequency with its seeded noise, and the phase (0..1)
-// of each pulse train when the measuring window opens (0 when noise is off, so counts are exact).
+// What one acquisition sees: each channel's mean frequency with its seeded noise, the phase (0..1)
+// of each pulse train when the measuring window opens (0 when noise is off, so counts are exact),
+// the share of each frequency that comes from the light and so follows its flicker, the flicker,
+// and the bus time at which the window opens.
 struct SensorSnapshot {
     ChannelValues hz;
     ChannelValues phase;
+    ChannelValues lightShare;
+    SimFlicker flicker;
+    double startSeconds;
 };
 SensorSnapshot TakeSensorSnapshot(SimInstrument &inst);

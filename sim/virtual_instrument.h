@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "orvi_virtual.h"
+#include "sim/flicker_waveform.h"
 #include "sim/memory_map.h"
 #include "sim/sim_random.h"
 
@@ -35,13 +36,16 @@ constexpr uint8_t kStatusHardwareInfoRefused = 0x80;
 constexpr uint8_t kStatusAcquisitionRejected = 0x81;
 constexpr uint8_t kStatusMemoryFailed = 0xCD;
 
+// Mean capture level per cd/m^2 by default: a 100 cd/m^2 display fully modulated at a 20 % duty
+// cycle peaks at 250, just inside the 8-bit range.
+constexpr double kDefaultCaptureCountsPerCandela = 0.5;
+
 // The light in front of the sensors and how the sensors see it.
 struct SimLight {
     std::array<double, kSpectrumSamples> radiance{}; // W/(sr m^2 nm); all zero is darkness
-    int flickerWaveform = OrviVirtualSteady;
-    double flickerFrequencyHz = 0.0;
-    double flickerDepth = 0.0;
-    double flickerDutyCycle = 0.5;
+    SimFlicker flicker;
+    int captureModel = OrviVirtualCaptureInstantaneous;
+    double captureCountsPerCandela = kDefaultCaptureCountsPerCandela;
     double noiseRelative = 0.001; // standard deviation of each pulse frequency, as a fraction
     uint32_t noiseSeed = 1;
     SimRandom noise{1};

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -68,7 +69,7 @@ TEST(LightCapture, SamplesFollowASinusoidPointByPoint)
     for (int i = 0; i < 256; ++i) {
         // Sample i at i ms: a quarter period apart at 250 Hz.
         const double expected =
-            170.0 * (1.0 + 0.3 * std::sin(2.0 * std::numbers::pi * 250.0 * i * 1e-3));
+            50.0 * (1.0 + 0.3 * std::sin(2.0 * std::numbers::pi * 250.0 * i * 1e-3));
         EXPECT_NEAR(samples[i], expected, 0.5 + 1e-9) << i;
     }
 }
@@ -100,19 +101,19 @@ TEST(LightCapture, SquareWaveKeepsItsMeanAndDutyCycle)
 {
     BareInstrument bare;
     bare.bus.timeUs = 1000;                   // a tenth into a period: no sample falls on an edge
-    OrviVirtualSetLightD65(&bare.inst, 20.0); // mean level 34
+    OrviVirtualSetLightD65(&bare.inst, 34.0); // mean level 17
     OrviVirtualSetFlicker(&bare.inst, OrviVirtualSquare, 100.0, 1.0, 0.25);
     // 2.5 ms apart: four samples in each of 64 whole periods, one of them in the on phase.
     const Samples samples = Capture(bare, 25);
     int on = 0;
     double sum = 0.0;
     for (uint8_t s : samples) {
-        EXPECT_TRUE(s == 0 || s == 136) << int(s);
+        EXPECT_TRUE(s == 0 || s == 68) << int(s);
         on += s != 0;
         sum += s;
     }
     EXPECT_EQ(on, 64);
-    EXPECT_DOUBLE_EQ(sum / 256.0, 34.0);
+    EXPECT_DOUBLE_EQ(sum / 256.0, 17.0);
 }
 
 TEST(LightCapture, MeanLevelFollowsLuminanceAndClips)
@@ -121,7 +122,7 @@ TEST(LightCapture, MeanLevelFollowsLuminanceAndClips)
         double luminance;
         uint8_t level;
     };
-    const Case cases[] = {{0.0, 0}, {0.2, 0}, {1.0, 2}, {100.0, 170}, {150.0, 255}, {1e6, 255}};
+    const Case cases[] = {{0.0, 0}, {0.8, 0}, {2.0, 1}, {100.0, 50}, {508.0, 254}, {600.0, 255}, {1e6, 255}};
     for (const Case &c : cases) {
         BareInstrument bare;
         OrviVirtualSetLightD65(&bare.inst, c.luminance);
@@ -130,6 +131,34 @@ TEST(LightCapture, MeanLevelFollowsLuminanceAndClips)
             ASSERT_EQ(s, c.level) << c.luminance;
         }
     }
+}
+
+TEST(LightCapture, IntegratedSamplesCountTheLightOverTheirInterval)
+{
+    BareInstrument bare;
+    bare.bus.timeUs = 300;
+    OrviVirtualSetLightD65(&bare.inst, 100.0);
+    OrviVirtualSetCaptureModel(&bare.inst, OrviVirtualCaptureIntegrated, 1.0);
+    // 1 ms intervals are a quarter period of 250 Hz: each sample is the sine's mean over it.
+    OrviVirtualSetFlicker(&bare.inst, OrviVirtualSine, 250.0, 0.6, 0.5);
+    const Samples sine = Capture(bare, 10);
+    const double w = 2.0 * std::numbers::pi * 250.0;
+    for (int i = 0; i < 256; ++i) {
+        const double t = 300e-6 + i * 1e-3;
+        const double expected = 100.0 * (1.0 + 0.6 * (std::cos(w * t) - std::cos(w * (t + 1e-3))) /
+                                                   (w * 1e-3));
+        EXPECT_NEAR(sine[i], expected, 0.5 + 1e-6) << i;
+    }
+    // A flicker whose period is the interval disappears, and a gain not above 0 is the default.
+    OrviVirtualSetFlicker(&bare.inst, OrviVirtualSquare, 1000.0, 1.0, 0.3);
+    OrviVirtualSetCaptureModel(&bare.inst, OrviVirtualCaptureIntegrated, 0.0);
+    for (uint8_t s : Capture(bare, 10)) {
+        ASSERT_EQ(s, 50);
+    }
+    OrviVirtualSetCaptureModel(&bare.inst, OrviVirtualCaptureInstantaneous, 0.0);
+    const Samples instantaneous = Capture(bare, 3);
+    EXPECT_NE(*std::min_element(instantaneous.begin(), instantaneous.end()),
+              *std::max_element(instantaneous.begin(), instantaneous.end()));
 }
 
 TEST(LightCapture, NoiseIsSeededAndDarkStaysNearZero)
@@ -143,8 +172,8 @@ TEST(LightCapture, NoiseIsSeededAndDarkStaysNearZero)
     EXPECT_EQ(a, Capture(second, 10));
     int varied = 0;
     for (uint8_t s : a) {
-        EXPECT_NEAR(s, 170, 3);
-        varied += s != 170;
+        EXPECT_NEAR(s, 50, 3);
+        varied += s != 50;
     }
     EXPECT_GT(varied, 0);
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -108,6 +109,67 @@ TEST_F(AcquisitionTest, AllInOneWithSynchronisationMeasuresWholeBacklightPeriods
     EXPECT_EQ(reply.U32LE(2), 216u); // 1000 Hz over 13 / 60 s
     EXPECT_EQ(reply.U32LE(14), 216u * 12000u);
     EXPECT_EQ(reply.busyUs, 216667u);
+}
+
+// Channel 0 sees 200 kHz of light under a 100 Hz square flicker at full depth (on for the
+// first half of each 10 ms period); channel 1 keeps its dark 1500 Hz, which does not flicker.
+class FlickeringAcquisitionTest : public AcquisitionTest {
+protected:
+    void SetUp() override
+    {
+        bare.SetDarkCounts(0, 4000, 0);
+        bare.inst.light.radiance.fill(1.0);
+        bare.SetSensitivity(0, 100, 200000.0f);
+        OrviVirtualSetFlicker(&bare.inst, OrviVirtualSquare, 100.0, 1.0, 0.5);
+    }
+
+    // The spread of a reply value over windows opening at eight phases of the flicker.
+    template <typename Value>
+    double SpreadOverPhases(std::initializer_list<uint8_t> request, Value value)
+    {
+        double low = 1e300, high = -1e300;
+        for (int k = 0; k < 8; ++k) {
+            bare.bus.timeUs = 1000000 + k * 1250;
+            const double v = value(bare.Send(request));
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        return high - low;
+    }
+};
+
+TEST_F(FlickeringAcquisitionTest, WindowsOfPartPeriodsVaryWithPhaseAndWholePeriodsDoNot)
+{
+    const auto channel0 = [](const LightReply &r) { return double(r.U32LE(2)); };
+    const auto channel1 = [](const LightReply &r) { return double(r.U32LE(6)); };
+    // 15 ms (180000 ticks) holds one or two on-phases: 4000 to 8000 edges.
+    EXPECT_NEAR(SpreadOverPhases({0x01, 0x20, 0xBF, 0x02, 0x00}, channel0), 4000.0, 1.0);
+    EXPECT_LE(SpreadOverPhases({0x01, 0x20, 0xBF, 0x02, 0x00}, channel1), 1.0);
+    // 20 ms (240000 ticks) always holds two: 8000 edges.
+    EXPECT_LE(SpreadOverPhases({0x01, 0x80, 0xA9, 0x03, 0x00}, channel0), 1.0);
+    bare.bus.timeUs = 2500; // the middle of an on-phase
+    EXPECT_EQ(bare.Send({0x01, 0x80, 0xA9, 0x03, 0x00}).U32LE(2), 8000u);
+
+    // 2000 edges (1000 cycles) take 2.5 ms of on-phase, plus the off-phases they span.
+    const auto periodTicks = channel0;
+    EXPECT_GT(SpreadOverPhases({0x02, 0xD0, 0x07, 0x00, 0x00, 0x00, 0x00, 0x01}, periodTicks),
+              50000.0);
+}
+
+TEST_F(FlickeringAcquisitionTest, SynchronisedAllInOneAveragesTheFlickerOut)
+{
+    // At depth 0.8 the pulses never stop, so the counted cycles span the whole window.
+    OrviVirtualSetFlicker(&bare.inst, OrviVirtualSquare, 100.0, 0.8, 0.5);
+    const auto rate = [](const LightReply &r) { return 12e6 * r.U32LE(2) / r.U32LE(14); };
+    // 15 ms asked for, 100 Hz sent: without synchronisation the rate follows the phase, with it
+    // the window covers two whole periods and the rate is the mean, 200 kHz.
+    EXPECT_GT(SpreadOverPhases({0x04, 0x20, 0xBF, 0x02, 0x00, 0x00, 0x01, 0x64, 0x00}, rate),
+              50000.0);
+    EXPECT_LE(SpreadOverPhases({0x04, 0x20, 0xBF, 0x02, 0x00, 0x00, 0x01, 0x64, 0x80}, rate),
+              200.0);
+    bare.bus.timeUs = 1000;
+    EXPECT_NEAR(rate(bare.Send({0x04, 0x20, 0xBF, 0x02, 0x00, 0x00, 0x01, 0x64, 0x80})), 200000.0,
+                200.0);
 }
 
 TEST_F(AcquisitionTest, AllInOneIsUnknownToOlderFirmware)

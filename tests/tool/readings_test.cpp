@@ -117,7 +117,7 @@ TEST(ReadingsTest, FlickerSaysWhenTheCaptureCannotShowFlicker)
         const char *range;
         const char *message;
     };
-    const Case cases[] = {{"d65:1000", "over", "saturated"},
+    const Case cases[] = {{"d65:3000", "over", "saturated"},
                           {"dark", "under", "too dim to analyse"},
                           {"d65:100", "ok", ""}};
     for (const Case &c : cases) {
@@ -188,8 +188,10 @@ TEST_F(FileTest, DegenerateFitRowsAreAFailureNotAMatrix)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.empty()) << run.out;
     EXPECT_NE(run.err.find("do not determine a matrix"), std::string::npos) << run.err;
+    // Not a number is a fault of the file, not of a fit.
     const auto nan = RunTool({"fit", Write("nan.csv", row + "30,nan,0.3,1,2,3\n" + row)});
-    EXPECT_EQ(nan.exitCode, 1);
+    EXPECT_EQ(nan.exitCode, 2);
+    EXPECT_NE(nan.err.find("nan.csv:2: expected Y,x,y,R,G,B"), std::string::npos) << nan.err;
 }
 
 TEST_F(FileTest, FitNeedsNoInstrumentAndItsCsvIsAMatrixForMeasure)
@@ -232,6 +234,31 @@ TEST_F(FileTest, CMFFileOfTheCIEsOwnScaleIsNamedInAWarning)
     EXPECT_TRUE(scaled.err.empty()) << scaled.err;
 }
 
+TEST_F(FileTest, ASpectrumIsScaledToTheLuminanceGiven)
+{
+    // A relative spectrum, flat at 100 as illuminant tables are written: as a radiance it is far
+    // beyond the sensors' full scale; scaled to 80 cd/m² it is a reading of 80 cd/m².
+    const std::string flat = Write("flat.txt", "380 100\n730 100\n");
+    EXPECT_EQ(OneRecord(RunTool(Simulated("spectrum:" + flat, {"measure"})))["range"], "over");
+    const auto scaled = OneRecord(RunTool(Simulated("spectrum:" + flat + ":80", {"measure"})));
+    EXPECT_EQ(scaled.at("range"), "ok");
+    EXPECT_NEAR(std::stod(scaled.at("Y")), 80.0, 1.5);
+    // A file whose name ends in a colon and a word keeps its whole name.
+    const auto named = RunTool(Simulated("spectrum:" + flat + ":bright", {"measure"}));
+    EXPECT_EQ(named.exitCode, 2);
+    EXPECT_NE(named.err.find(flat + ":bright"), std::string::npos) << named.err;
+    // Darkness has no luminance to scale, and a luminance is not negative.
+    const std::string dark = Write("dark.txt", "380 0\n730 0\n");
+    const auto unscalable = RunTool(Simulated("spectrum:" + dark + ":80", {"measure"}));
+    EXPECT_EQ(unscalable.exitCode, 2);
+    EXPECT_NE(unscalable.err.find("has no luminance to scale to 80 cd/m²"), std::string::npos)
+        << unscalable.err;
+    const auto negative = RunTool(Simulated("spectrum:" + flat + ":-5", {"measure"}));
+    EXPECT_EQ(negative.exitCode, 2);
+    EXPECT_NE(negative.err.find("'-5' is not a non-negative number"), std::string::npos)
+        << negative.err;
+}
+
 TEST_F(FileTest, SpectrumFileLinesThatAreNotTwoNumbersAreRefused)
 {
     std::string good;
@@ -241,6 +268,11 @@ TEST_F(FileTest, SpectrumFileLinesThatAreNotTwoNumbersAreRefused)
     const auto ok = RunTool({"--simulate", "--light",
                              "spectrum:" + Write("good.txt", "# radiance\n" + good), "measure"});
     EXPECT_EQ(ok.exitCode, 0) << ok.err;
+    // A subnormal value is a number like any other.
+    const auto tiny = RunTool({"--simulate", "--light",
+                               "spectrum:" + Write("tiny.txt", "380 3.28e-310\n" + good.substr(10)),
+                               "measure"});
+    EXPECT_EQ(tiny.exitCode, 0) << tiny.err;
     struct Case {
         const char *what;
         std::string line;

@@ -9,10 +9,14 @@
 Failing calls raise OrviError, which carries the status `code`, its `name` and its `text`
 (the library's own words, as status_name() and status_text() give them).
 
+The colorimetry of liborvi-colour is in orvi.colour (chromaticity, u′v′, CIELAB, CIEDE2000,
+correlated colour temperature and Δuv).
+
 Threads: every function and object here may be used from any thread. An Instrument runs one of
 its methods at a time; different instruments measure at the same time.
 """
 
+from . import colour
 from .enums import (CMFTarget, ImageRule, LEDMode, LuminanceUnits, MeasurementMode, Memory, Range,
                     ReadingKind)
 from .errors import OrviError, status_name, status_text
@@ -23,13 +27,16 @@ from .instrument import (Instrument, InstrumentInfo, MODE_ADAPTIVE_PERIOD, MODE_
 from .results import (Calibration, ChannelVerdict, ImageCheck, ReadingVerdict, RGB, Uncertain, XYZ,
                       Yxy)
 from ._version import __version__
-from .virtual import SINE, SQUARE, STEADY, VirtualBus, VirtualInstrument
+from .virtual import (CAPTURE_INSTANTANEOUS, CAPTURE_INTEGRATED, SINE, SQUARE, STEADY, VirtualBus,
+                      VirtualInstrument)
 
 __all__ = [
-    "CMFTarget", "Calibration", "Instrument", "InstrumentInfo", "LEDMode", "LuminanceUnits",
-    "MeasurementMode", "OrviError", "RGB", "Range", "ReadingKind", "ReadingVerdict",
-    "ChannelVerdict", "Uncertain", "Memory", "ImageRule", "ImageCheck", "__version__", "VirtualBus", "VirtualInstrument", "XYZ", "Yxy",
+    "CMFTarget", "Calibration", "colour", "Instrument", "InstrumentInfo", "LEDMode", "LuminanceUnits",
+    "MeasurementMode", "OrviError", "RGB", "VirtualBus", "VirtualInstrument", "XYZ", "Yxy",
+    "Range", "ReadingKind", "ReadingVerdict", "ChannelVerdict", "Uncertain", "Memory", "ImageRule",
+    "ImageCheck", "__version__",
     "count", "fit_matrix", "list_instruments", "release_all", "status_name", "status_text",
     "toolkit_version", "MODE_ADAPTIVE_PERIOD", "MODE_AIO", "MODE_AUTOMATIC",
     "MODE_ESTIMATED_PERIOD", "MODE_FIXED_PERIOD", "MODE_FREQUENCY", "SINE", "SQUARE", "STEADY",
+    "CAPTURE_INSTANTANEOUS", "CAPTURE_INTEGRATED",
 ]

@@ -7,6 +7,8 @@ from . import _library
 from .errors import check
 
 STEADY, SQUARE, SINE = 0, 1, 2
+# What one sample of the virtual capture is: the light at an instant, or counted over the interval.
+CAPTURE_INSTANTANEOUS, CAPTURE_INTEGRATED = 0, 1
 
 # The light a new instrument sees: the white of the model display at 100 cd/m², as in the tool.
 DEFAULT_WHITE_LUMINANCE = 100.0
@@ -49,6 +51,11 @@ class VirtualInstrument:
         """Backlight flicker of the light: STEADY, SQUARE or SINE at this frequency (Hz), in the
         order of OrviVirtualSetFlicker."""
         self._lib.OrviVirtualSetFlicker(self._pointer, waveform, frequency, depth, duty_cycle)
+
+    def capture_model(self, model: int, counts_per_candela: float = 0.5) -> None:
+        """What a capture sample is (CAPTURE_INSTANTANEOUS or CAPTURE_INTEGRATED) and its mean
+        level per cd/m² (not above 0: the default 0.5)."""
+        self._lib.OrviVirtualSetCaptureModel(self._pointer, model, counts_per_candela)
 
     def locked(self, locked: bool) -> None:
         """Lock the instrument again (as after a close), or unlock it."""
