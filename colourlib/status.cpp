@@ -25,6 +25,10 @@ constexpr StatusEntry kStatuses[] = {
     // -200 to -299: flicker analysis
 
     // -300 to -399: patch loop and patch sources
+    {OrvcErrPatchWindowNotOpened, "OrvcErrPatchWindowNotOpened", "No browser page opened the patch window's address in time."},
+    {OrvcErrPatchWindowClosed, "OrvcErrPatchWindowClosed", "The patch window's page was closed or stopped asking for colours."},
+    {OrvcErrPatchWindowNotPainted, "OrvcErrPatchWindowNotPainted", "The patch window's page did not confirm a colour in time."},
+    {OrvcErrPatchWindowServer, "OrvcErrPatchWindowServer", "The patch window's server could not start on the loopback address."},
 
     // -400 to -499: display evaluations
 };

@@ -86,6 +86,10 @@ enum OrvcStatusCode_t {
     /* -200 to -299: flicker analysis */
 
     /* -300 to -399: patch loop and patch sources */
+    OrvcErrPatchWindowNotOpened = -350,  /**< No browser page opened the patch window's address in time. */
+    OrvcErrPatchWindowClosed = -351,     /**< The patch window's page was closed or stopped asking for colours, or the window was closed. */
+    OrvcErrPatchWindowNotPainted = -352, /**< The patch window's page did not confirm a colour in time. */
+    OrvcErrPatchWindowServer = -353,     /**< The patch window's server could not start on the loopback address. */
 
     /* -400 to -499: display evaluations */
 };
@@ -308,6 +312,159 @@ ORVC_API OrvcStatus_t OrvcSpectrumXYZ(const double spectrum[ORVC_SPECTRUM_SAMPLE
  */
 ORVC_API OrvcStatus_t OrvcScaleSpectrumToLuminance(double spectrum[ORVC_SPECTRUM_SAMPLES],
                                                    double luminance);
+
+/**
+ * The chromaticity of monochromatic light under the built-in observer: x̄/(x̄ + ȳ + z̄) and
+ * ȳ/(x̄ + ȳ + z̄) at @p nm, a point of the spectrum locus.
+ * @param nm   a wavelength of the grid, 380 to 730
+ * @param xyY  its x, y, with Y set to 1, written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer or a wavelength off the grid.
+ */
+ORVC_API OrvcStatus_t OrvcSpectralLocus(uint32_t nm, OrvcxyY_t *xyY);
+
+/**
+ * CIE standard illuminant D65 on the grid: its relative spectral power (S(560 nm) = 100) from
+ * the CIE's 5 nm table, linear between the samples. OrvcScaleSpectrumToLuminance() makes it a
+ * light of a given luminance.
+ * @param spectrum  #ORVC_SPECTRUM_SAMPLES values, written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer.
+ */
+ORVC_API OrvcStatus_t OrvcIlluminantD65(double spectrum[ORVC_SPECTRUM_SAMPLES]);
+
+/** @} */
+
+/* ---------------------------------------------------------------------------------------------
+ * Patch sources
+ * ------------------------------------------------------------------------------------------- */
+
+/**
+ * @defgroup orvc_patch_source Patch sources
+ * @brief What shows the patches of a run: a display, a window, a pattern generator, a person.
+ * @{
+ */
+
+/** Where a patch is shown. */
+typedef enum OrvcPatchArea_t {
+    OrvcPatchFull = 0,   /**< the whole screen */
+    OrvcPatchWindow = 1, /**< a centred window of OrvcPatch_t::windowPercent of the screen's area */
+    OrvcPatchCell = 2    /**< one cell of a grid of OrvcPatch_t::columns x OrvcPatch_t::rows */
+} OrvcPatchArea_t;
+
+/** One patch of a run. */
+typedef struct OrvcPatch_t {
+    double rgb[3];          /**< device RGB, each 0..1 */
+    uint32_t index;         /**< this patch, from 0 */
+    uint32_t count;         /**< the patches in the run */
+    OrvcPatchArea_t area;   /**< where it is shown */
+    double windowPercent;   /**< #OrvcPatchWindow: the window's area in percent of the screen */
+    uint32_t columns;       /**< #OrvcPatchCell: the grid's columns */
+    uint32_t rows;          /**< #OrvcPatchCell: the grid's rows */
+    uint32_t column;        /**< #OrvcPatchCell: the cell's column, from 0 (the left) */
+    uint32_t row;           /**< #OrvcPatchCell: the cell's row, from 0 (the top) */
+} OrvcPatch_t;
+
+/** Shows patches: the patch loop calls show for each patch of a run and finish at its end. */
+typedef struct OrvcPatchSource_t {
+    void *context; /**< handed back to every call */
+    /** Shows the patch; returns #OrvcOk once it is on the screen (painted/presented), or a
+        negative status with a sentence in why (e.g. the window was closed). */
+    OrvcStatus_t (*show)(void *context, const OrvcPatch_t *patch, char *why, size_t whySize);
+    /** May be null: called once when the run ends, whatever its outcome. */
+    void (*finish)(void *context);
+} OrvcPatchSource_t;
+
+/** @} */
+
+/* ---------------------------------------------------------------------------------------------
+ * Patch window in a browser
+ * ------------------------------------------------------------------------------------------- */
+
+/**
+ * @defgroup orvc_patch_window Patch window in a browser
+ * @brief Patches shown by a web page that the library serves on this computer.
+ *
+ * OrvcPatchWindowOpen() starts a small HTTP server on 127.0.0.1 only, on a free port, and
+ * gives the address to open in a browser: `http://127.0.0.1:PORT/TOKEN/`, where TOKEN is 128
+ * bits from the system's cryptographic random source. Requests without the token get 404 and
+ * change nothing. The page (plain HTML and JavaScript) fills the area of each patch with its
+ * colour as the 8-bit sRGB value round(255 · value) per channel, paints the rest of the page
+ * black, and confirms the colour once the browser has presented the frame that shows it; the
+ * source's show returns then. A window of p % is centred and has the page's shape (each side
+ * √(p/100) of the page's); grid columns count from the left, rows from the top. A click on the
+ * page makes it fill the screen.
+ *
+ * Browsers convert CSS colours from sRGB to the display's profile when the system has one;
+ * to measure the display's own response, start the browser with `--force-color-profile=srgb`
+ * (Chromium) or give the display an sRGB profile.
+ *
+ * The page asks for each colour by long polling: it sends a request that the server answers
+ * with the next patch as soon as there is one (or empty after at most a third of the poll
+ * time-out), so every request also tells the server that the page is alive, and the next
+ * request after a patch is its confirmation. A page that leaves says so at once; a page that
+ * stops asking for a poll time-out counts as closed.
+ *
+ * Threads: the server answers from threads of its own until OrvcPatchWindowClose(). The
+ * source's show and finish are called by one thread at a time; OrvcPatchWindowClose() must not
+ * overlap them.
+ * @{
+ */
+
+/** How long a patch window waits for the browser, in milliseconds; 0 takes the default. */
+typedef struct OrvcPatchWindowOptions_t {
+    /** For a page to open the address before the first patch of a run (default 120000). */
+    uint32_t openTimeoutMs;
+    /** A page that has not asked for a colour for this long is closed (default 5000, at least 50). */
+    uint32_t pollTimeoutMs;
+    /** For the page to confirm that a colour is on the screen (default 10000). */
+    uint32_t paintTimeoutMs;
+} OrvcPatchWindowOptions_t;
+
+/** A patch window: its server and the state of its page. */
+typedef struct OrvcPatchWindow_t OrvcPatchWindow_t;
+
+/** The size of an address buffer that every patch window's address fits, NUL included. */
+#define ORVC_PATCH_WINDOW_URL_SIZE 64
+
+/**
+ * Starts a patch window's server and gives its address.
+ * @param options the time-outs; null takes every default
+ * @param window receives the window, to close with OrvcPatchWindowClose()
+ * @param url receives the address to open in a browser, NUL-terminated
+ * @param urlSize the size of @p url, at least #ORVC_PATCH_WINDOW_URL_SIZE
+ * @param why receives the reason of a failure (may be null)
+ * @param whySize the size of @p why
+ * @returns #OrvcErrInvalidArgument when @p window or @p url is null, @p urlSize is too small or
+ *          the poll time-out is below 50 ms; #OrvcErrPatchWindowServer when no port of
+ *          127.0.0.1 could be bound or the random source failed. On failure *window is null
+ *          (when @p window is given) and nothing is left running.
+ */
+ORVC_API OrvcStatus_t OrvcPatchWindowOpen(const OrvcPatchWindowOptions_t *options,
+                                          OrvcPatchWindow_t **window, char *url, size_t urlSize,
+                                          char *why, size_t whySize);
+
+/**
+ * Fills @p source with the window's patch source, valid until OrvcPatchWindowClose().
+ *
+ * Its show checks the patch (#OrvcErrInvalidArgument: a value outside 0..1 or not finite, a
+ * window outside (0, 100] %, a cell outside its grid, an unknown area), then waits for a page
+ * when the run has none yet (its first patch, or the first after finish): up to the open
+ * time-out, else #OrvcErrPatchWindowNotOpened. It sends the patch and returns #OrvcOk once the
+ * page has confirmed it; #OrvcErrPatchWindowClosed when the page left, stopped asking for the
+ * poll time-out, or had done so earlier in the run; #OrvcErrPatchWindowNotPainted when the
+ * page asks but does not confirm within the paint time-out (a tab in the background draws
+ * nothing). Every failure comes with a sentence. Its finish ends the run: the page goes dark,
+ * says so, and stays ready for another run.
+ * @param window a window from OrvcPatchWindowOpen()
+ * @param source receives the window's patch source
+ * @returns #OrvcErrInvalidArgument when a pointer is null.
+ */
+ORVC_API OrvcStatus_t OrvcPatchWindowSource(OrvcPatchWindow_t *window, OrvcPatchSource_t *source);
+
+/**
+ * Stops the server (the page then says that the window has closed) and frees the window.
+ * @param window a window from OrvcPatchWindowOpen(); null is ignored
+ */
+ORVC_API void OrvcPatchWindowClose(OrvcPatchWindow_t *window);
 
 /** @} */
 

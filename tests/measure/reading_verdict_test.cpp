@@ -130,6 +130,23 @@ TEST_F(VerdictArithmeticTest, AChannelNeedsTwentyCountedEdges)
     }
 }
 
+TEST_F(VerdictArithmeticTest, TheCeilingIsJudgedOnTheRawFrequency)
+{
+    // 95 cycles over 1200 ticks are exactly 950 kHz before the dark signal is taken off.
+    const double dark[3] = {1000.0, 1000.0, 1000.0};
+    std::copy(dark, dark + 3, Block()->darkFrequency);
+    for (uint32_t ticks : {1200u, 1201u}) {
+        SCOPED_TRACE(ticks);
+        Queue(instrument, kAllInOne, AllInOneReply({95, 95, 95}, {ticks, ticks, ticks}));
+        double record[4];
+        ASSERT_EQ(OrviMeasure(handle, 1, OrviMeasurementModeAIO, record), OrviSuccess);
+        const OrviReadingVerdict_t v = Verdict(handle);
+        const OrviReadingRange_t expected = ticks == 1200 ? OrviRangeOver : OrviRangeOk;
+        EXPECT_EQ(v.channelRange[0], expected);
+        EXPECT_EQ(v.range, expected);
+    }
+}
+
 TEST_F(VerdictArithmeticTest, TheReadingIsJudgedByItsMatrixNotByEachChannel)
 {
     // The same counts, with a channel that sees nothing: through a matrix that weighs that

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "colour/default_cmf.h"
+#include "support/calib_fixtures.h"
 #include "tool/scratch_folder.h"
 #include "tool/tool_run.h"
 
@@ -232,6 +233,29 @@ TEST_F(FileTest, CMFFileOfTheCIEsOwnScaleIsNamedInAWarning)
     const auto scaled = RunTool({"--simulate", "measure", "--cmf-file", file("scaled.txt", 1.0)});
     EXPECT_EQ(scaled.exitCode, 0) << scaled.err;
     EXPECT_TRUE(scaled.err.empty()) << scaled.err;
+}
+
+TEST_F(FileTest, CalibrationDataThatMeanNothingAreRefusedBeforeAnyReading)
+{
+    orvi_test::EDRFile same = orvi_test::EDRFile::WithDisplays(10);
+    same.spectra.assign(10, same.spectra[0]);
+    const orvi_test::Bytes bytes = same.Build();
+    const std::string display =
+        Write("same.edr", std::string(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+    std::string zeros = "<CMFDATA>\n";
+    for (int i = 0; i < 3 * kSpectralSamples; ++i) {
+        zeros += "0\n";
+    }
+    const std::string cmf = Write("zeros.txt", zeros + "<CMFDATA>\n");
+    for (const auto &[option, path] :
+         {std::pair<const char *, std::string>{"--display-file", display}, {"--cmf-file", cmf}}) {
+        SCOPED_TRACE(option);
+        const auto run = RunTool({"--simulate", "--format", "json", "measure", option, path});
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_NE(run.err.find("loading " + path), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("times too small"), std::string::npos) << run.err;
+    }
 }
 
 TEST_F(FileTest, ASpectrumIsScaledToTheLuminanceGiven)

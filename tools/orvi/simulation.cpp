@@ -5,7 +5,6 @@
 #include <cmath>
 #include <optional>
 
-#include "colour/wavelength_grid.h"
 #include "orvi_colour.h"
 #include "tools/orvi/cgats_samples.h"
 #include "tools/orvi/line_reader.h"
@@ -140,14 +139,15 @@ std::vector<double> ReadSpectrumFile(const std::string &path)
         }
         samples.push_back(sample);
     }
-    if (samples.size() < 2 || samples.front().first > orvi::kFirstWavelength ||
-        samples.back().first < orvi::kFirstWavelength + orvi::kSpectralSamples - 1) {
+    constexpr double kFirstNm = ORVC_SPECTRUM_FIRST_NM;
+    if (samples.size() < 2 || samples.front().first > kFirstNm ||
+        samples.back().first < kFirstNm + ORVC_SPECTRUM_SAMPLES - 1) {
         throw UsageError("the spectrum file " + path + " must cover 380 to 730 nm");
     }
-    std::vector<double> radiance(orvi::kSpectralSamples);
+    std::vector<double> radiance(ORVC_SPECTRUM_SAMPLES);
     size_t j = 0;
-    for (int k = 0; k < orvi::kSpectralSamples; ++k) {
-        const double nm = orvi::kFirstWavelength + k;
+    for (int k = 0; k < ORVC_SPECTRUM_SAMPLES; ++k) {
+        const double nm = kFirstNm + k;
         while (samples[j + 1].first < nm) {
             ++j;
         }
