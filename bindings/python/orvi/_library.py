@@ -127,6 +127,7 @@ _CORE = {
                                              ctypes.POINTER(CalibrationEntry)))]),
     "OrviGetCalibration": (_status, [_void_p, ctypes.POINTER(ctypes.POINTER(CalibrationEntry))]),
     "OrviSetCalibration": (_status, [_void_p, ctypes.POINTER(CalibrationEntry)]),
+    "OrviSetCalibrationByIndex": (_status, [_void_p, ctypes.c_uint32]),
     "OrviSetCalibrationFromFile": (_status, [_void_p, ctypes.c_char_p]),
     "OrviSetCalibrationFromBuffer": (_status, [_void_p, ctypes.c_char_p, ctypes.c_uint32]),
     "OrviFuncReadInternalEEPROM": (_status, [_void_p, ctypes.c_char_p]),
