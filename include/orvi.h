@@ -65,8 +65,9 @@
  * What the library hands out by pointer it cannot guard: the measurement state block, its two
  * matrices and the catalogue entries are written (entries freed) by later calls on the same
  * instrument, so read them only while no other thread calls on that instrument. A handle kept
- * after OrviDestroy() is stale, and after a later OrviInitialize() it may equal the handle of a
- * new instrument: drop it. What a HID backend's functions may call is said at #OrviHidBackend_t.
+ * after OrviDestroy() is stale: calls on it return #OrviErrInvalidDeviceHandle, also after later
+ * OrviInitialize() calls, as a handle names one instrument only (see OrviDestroy()). What a HID
+ * backend's functions may call is said at #OrviHidBackend_t.
  *
  * @par Units
  * Sensor values R, G, B are pulse frequencies in Hz, dark-corrected. X, Y, Z come from them
@@ -480,7 +481,10 @@ ORVI_API OrviStatus_t OrviSetHidBackend(const OrviHidBackend_t *backend);
  * A second call without OrviDestroy() appends only instruments found at indices beyond those
  * already registered; registered instruments keep their handles. The instruments stay closed.
  * Because the index counts every matching attached instrument, an instrument plugged in after
- * another was unplugged may sit at an index already covered and is then not found.
+ * another was unplugged may sit at an index already covered and is then not found. An interface
+ * whose device path is registered already (an instrument that became openable during the
+ * enumeration shifts the later indices onto ones found before) is passed over, and the enumeration
+ * goes on: one instrument never has two handles.
  *
  * After an unplug, a time-out (#OrviErrCommandTimeout) or a failed write, the instrument's link
  * stays closed: every later call on its handle gives #OrviErrCommandFailed, OrviDeviceClose() and
@@ -499,6 +503,12 @@ ORVI_API OrviStatus_t OrviInitialize(void);
  *
  * Calls in progress on an instrument end before it is closed; calls on its handle that start
  * later return #OrviErrInvalidDeviceHandle. An instrument object goes with the last call on it.
+ *
+ * A handle never names another instrument: instrument objects take their addresses in turn from
+ * 16384 places, passing over places still in use, and the place of a deleted object (its memory
+ * given back to the system) is used again only when the turn comes round to it. So a handle comes
+ * back only after at least 16384 - n later registrations, n being the most instruments alive at
+ * once meanwhile; until then a kept handle gives #OrviErrInvalidDeviceHandle.
  * @returns #OrviSuccess; never fails, also on an empty registry.
  */
 ORVI_API OrviStatus_t OrviDestroy(void);
@@ -1583,6 +1593,15 @@ ORVI_API OrviStatus_t OrviGetCalibration(void *handle, CalibrationEntry **entry)
  *          status for a mapped or user entry (the previous calibration stays current).
  */
 ORVI_API OrviStatus_t OrviSetCalibration(void *handle, CalibrationEntry *entry);
+/**
+ * @brief Make the catalogue entry at an index current: the entry is looked up and chosen in one
+ * call, so a catalogue rebuild by another thread cannot come between the two.
+ * @param handle Instrument handle; fully opened.
+ * @param index The entry's position in OrviGetCalibrationList(), from 0.
+ * @returns What OrviSetCalibration() returns for that entry; #OrviErrDeviceNotOpen unless fully
+ *          opened; #OrviErrInvalidArgument for an index not below the entry count.
+ */
+ORVI_API OrviStatus_t OrviSetCalibrationByIndex(void *handle, uint32_t index);
 /**
  * @brief Load a display-data file, make the matrix fitted to its spectra current, and make it the
  * catalogue's user entry (replacing an earlier one).

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -547,7 +548,9 @@ TEST_F(WrapperTest, OutOfRangeAndStaleHandlesAreErrorsNotCrashes)
 
 TEST(RegistryLifetime, OnlyTheOwnerDestroysAndTheBusOutlivesNoHandle)
 {
-    std::optional<orvi::Instrument> survivor;
+    // Held by pointer: GCC 12 takes a disengaged std::optional's destructor for a read of the
+    // instrument's fields (-Wmaybe-uninitialized under ThreadSanitizer).
+    std::unique_ptr<orvi::Instrument> survivor;
     {
         orvi::VirtualBus bus;
         bus.add().set_light_d65(50.0);
@@ -559,7 +562,7 @@ TEST(RegistryLifetime, OnlyTheOwnerDestroysAndTheBusOutlivesNoHandle)
         }
         EXPECT_EQ(OrviGetNumberOfDevices(), 0u) << "the owning registry destroyed";
         orvi::Registry registry;
-        survivor.emplace(registry.instrument(0));
+        survivor = std::make_unique<orvi::Instrument>(registry.instrument(0));
         survivor->open();
         EXPECT_NEAR(survivor->measure_yxy().Y, 50.0, 2.0);
         registry.refresh();

@@ -109,6 +109,7 @@ _CORE = {
                                              ctypes.POINTER(CalibrationEntry)))]),
     "OrviGetCalibration": (_status, [_void_p, ctypes.POINTER(ctypes.POINTER(CalibrationEntry))]),
     "OrviSetCalibration": (_status, [_void_p, ctypes.POINTER(CalibrationEntry)]),
+    "OrviSetCalibrationByIndex": (_status, [_void_p, ctypes.c_uint32]),
     "OrviSetCalibrationFromFile": (_status, [_void_p, ctypes.c_char_p]),
     "OrviSetSupportFilePath": (_status, [_void_p, ctypes.c_char_p]),
     "OrviLoadCMFDataFile": (_status, [_void_p, ctypes.c_char_p, ctypes.c_uint16]),

@@ -4,6 +4,7 @@ import ctypes
 import functools
 import os
 import threading
+import weakref
 from typing import Any, Callable, List, NamedTuple, Optional, Union
 
 from . import _library
@@ -66,6 +67,21 @@ def list_instruments() -> List[InstrumentInfo]:
     return found
 
 
+# The lock of each instrument, shared by every Instrument object for it and kept while one of them
+# lives. Keyed by the handle: a handle never comes back to name another instrument.
+_instrument_locks: "weakref.WeakValueDictionary[int, Any]" = weakref.WeakValueDictionary()
+_instrument_locks_guard = threading.Lock()
+
+
+def _instrument_lock(handle: ctypes.c_void_p) -> Any:
+    with _instrument_locks_guard:
+        lock = _instrument_locks.get(handle.value)
+        if lock is None:
+            lock = threading.RLock()
+            _instrument_locks[handle.value] = lock
+        return lock
+
+
 def _path_bytes(path: Path) -> bytes:
     return os.fsencode(path)
 
@@ -82,8 +98,9 @@ def _whole(method: Callable[..., Any]) -> Callable[..., Any]:
 class Instrument:
     """One registered instrument. `with Instrument() as inst:` opens it fully and closes it.
 
-    An Instrument may be shared between threads: it runs one of its methods at a time, each whole,
-    and calls on different instruments run at the same time (the library's thread rules).
+    An Instrument may be shared between threads: one method at a time runs on an instrument, each
+    whole, also through several Instrument objects for it, and calls on different instruments run
+    at the same time (the library's thread rules).
     """
 
     def __init__(self, index: int = 0):
@@ -95,8 +112,9 @@ class Instrument:
         check(lib.OrviGetDeviceHandle(index, ctypes.byref(handle)), "OrviGetDeviceHandle")
         self.handle = handle
         self._lib = lib
-        # One method at a time; reentrant, as methods made of several calls hold it throughout.
-        self._lock = threading.RLock()
+        # One method at a time on this instrument, whichever object it comes through; reentrant,
+        # as methods made of several calls hold it throughout.
+        self._lock = _instrument_lock(handle)
 
     def __enter__(self) -> "Instrument":
         self.open()
@@ -259,7 +277,8 @@ class Instrument:
         """Make the catalogue entry with this index or label current."""
         for i, pointer in enumerate(self._catalogue()):
             if label_or_index in (i, pointer.contents.label.decode(errors="replace")):
-                self._call("OrviSetCalibration", pointer)
+                # By index: the library looks the entry up itself, so no pointer is kept.
+                self._call("OrviSetCalibrationByIndex", i)
                 return
         raise OrviError(-517, "choose_calibration(%r)" % (label_or_index,))
 
