@@ -10,14 +10,16 @@ Failing calls raise OrviError, which carries the status `code`, its `name` and i
 (the library's own words, as status_name() and status_text() give them).
 
 The colorimetry of liborvi-colour is in orvi.colour (chromaticity, u′v′, CIELAB, CIEDE2000,
-correlated colour temperature and Δuv); PatchWindow shows patches in a browser. Their failures
-raise orvi.colour.ColourError, with the library's reason in `why` where it gives one.
+correlated colour temperature and Δuv); its CGATS, CCSS and CCMX files in orvi.colour_files;
+PatchWindow shows patches in a browser. Their failures raise orvi.colour.ColourError, with the
+library's reason in `why` where it gives one (orvi.colour_files.FileError for a file).
 
 Threads: every function and object here may be used from any thread. An Instrument runs one of
 its methods at a time; different instruments measure at the same time.
 """
 
 from . import colour
+from . import colour_files
 from .enums import (CMFTarget, ImageRule, LEDMode, LuminanceUnits, MeasurementMode, Memory, Range,
                     ReadingKind)
 from .errors import OrviError, status_name, status_text

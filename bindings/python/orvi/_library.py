@@ -239,6 +239,71 @@ _COLOUR = {
     "OrvcPatchWindowClose": (None, [_void_p]),
 }
 
+# The colour files (CGATS, CCSS, CCMX): opaque objects behind void pointers.
+CCMX_TEXT_SIZE = 1024  # ORVC_CCMX_TEXT_SIZE
+SPECTRUM_SAMPLES = 351  # ORVC_SPECTRUM_SAMPLES
+
+
+class OrvcCcmx(ctypes.Structure):
+    _fields_ = [("matrix", ctypes.c_double * 9)] + [
+        (name, ctypes.c_char * CCMX_TEXT_SIZE)
+        for name in ("descriptor", "originator", "created", "instrument", "display", "reference")]
+
+
+_size_p = ctypes.POINTER(ctypes.c_size_t)
+_text_list = ctypes.POINTER(ctypes.c_char_p)
+_spectrum = ctypes.POINTER(ctypes.c_double)
+_COLOUR.update({
+    "OrvcCgatsRead": (_status, [ctypes.c_char_p, ctypes.c_size_t, ctypes.c_char_p,
+                                ctypes.POINTER(_void_p), ctypes.c_char_p, ctypes.c_size_t]),
+    "OrvcCgatsReadFile": (_status, [ctypes.c_char_p, ctypes.POINTER(_void_p), ctypes.c_char_p,
+                                    ctypes.c_size_t]),
+    "OrvcCgatsCreate": (_status, [ctypes.POINTER(_void_p)]),
+    "OrvcCgatsFree": (None, [_void_p]),
+    "OrvcCgatsTableCount": (ctypes.c_uint32, [_void_p]),
+    "OrvcCgatsTableAt": (_void_p, [_void_p, ctypes.c_uint32]),
+    "OrvcCgatsAddTable": (_status, [_void_p, ctypes.c_char_p, ctypes.POINTER(_void_p),
+                                    ctypes.c_char_p, ctypes.c_size_t]),
+    "OrvcCgatsSheetType": (ctypes.c_char_p, [_void_p]),
+    "OrvcCgatsKeywordCount": (ctypes.c_uint32, [_void_p]),
+    "OrvcCgatsKeywordAt": (_status, [_void_p, ctypes.c_uint32, ctypes.POINTER(ctypes.c_char_p),
+                                     ctypes.POINTER(ctypes.c_char_p)]),
+    "OrvcCgatsSetKeyword": (_status, [_void_p, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_char_p,
+                                      ctypes.c_size_t]),
+    "OrvcCgatsFieldCount": (ctypes.c_uint32, [_void_p]),
+    "OrvcCgatsField": (ctypes.c_char_p, [_void_p, ctypes.c_uint32]),
+    "OrvcCgatsSetFields": (_status, [_void_p, ctypes.c_uint32, _text_list, ctypes.c_char_p,
+                                     ctypes.c_size_t]),
+    "OrvcCgatsSetCount": (ctypes.c_uint32, [_void_p]),
+    "OrvcCgatsCell": (ctypes.c_char_p, [_void_p, ctypes.c_uint32, ctypes.c_uint32]),
+    "OrvcCgatsAddSet": (_status, [_void_p, _text_list, ctypes.c_char_p, ctypes.c_size_t]),
+    "OrvcCgatsWrite": (_status, [_void_p, ctypes.c_char_p, ctypes.c_size_t, _size_p,
+                                 ctypes.c_char_p, ctypes.c_size_t]),
+    "OrvcCgatsFormatNumber": (_status, [ctypes.c_double, ctypes.c_char_p, ctypes.c_size_t]),
+    "OrvcCgatsSpectrum": (_status, [_void_p, ctypes.c_uint32, _spectrum, ctypes.c_char_p,
+                                    ctypes.c_size_t]),
+    "OrvcCcssRead": (_status, [ctypes.c_char_p, ctypes.c_size_t, ctypes.c_char_p,
+                               ctypes.POINTER(_void_p), ctypes.c_char_p, ctypes.c_size_t]),
+    "OrvcCcssReadFile": (_status, [ctypes.c_char_p, ctypes.POINTER(_void_p), ctypes.c_char_p,
+                                   ctypes.c_size_t]),
+    "OrvcCcssFree": (None, [_void_p]),
+    "OrvcCcssDisplayData": (_status, [_void_p, ctypes.POINTER(ctypes.POINTER(ctypes.c_uint8)),
+                                      _size_p]),
+    "OrvcCcssSampleCount": (ctypes.c_uint32, [_void_p]),
+    "OrvcCcssSample": (_status, [_void_p, ctypes.c_uint32, ctypes.POINTER(ctypes.c_char_p),
+                                 _spectrum]),
+    "OrvcCcssText": (ctypes.c_char_p, [_void_p, ctypes.c_int]),
+    "OrvcCcssWarnings": (ctypes.c_char_p, [_void_p]),
+    "OrvcCcmxRead": (_status, [ctypes.c_char_p, ctypes.c_size_t, ctypes.c_char_p,
+                               ctypes.POINTER(OrvcCcmx), ctypes.c_char_p, ctypes.c_size_t]),
+    "OrvcCcmxReadFile": (_status, [ctypes.c_char_p, ctypes.POINTER(OrvcCcmx), ctypes.c_char_p,
+                                   ctypes.c_size_t]),
+    "OrvcCcmxWrite": (_status, [ctypes.POINTER(OrvcCcmx), ctypes.c_char_p, ctypes.c_size_t,
+                                _size_p, ctypes.c_char_p, ctypes.c_size_t]),
+    "OrvcCcmxApply": (_status, [ctypes.POINTER(OrvcCcmx), ctypes.POINTER(OrvcXYZ),
+                                ctypes.POINTER(OrvcXYZ)]),
+})
+
 
 def _declare(library, table):
     for name, (result, arguments) in table.items():
