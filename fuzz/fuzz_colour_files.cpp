@@ -1,5 +1,6 @@
 // The CGATS, CCSS, CCMX and spectrum-text readers of liborvi-colour on the same bytes. Each either refuses with
 // a reason or reads; a CGATS document read and written again must read back cell for cell.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     status = OrvcSpectrumReadText(data, size, "fuzz.txt", spectrum, why, sizeof why);
     CheckReason(status, why);
     for (int k = 0; status == OrvcOk && k < ORVC_SPECTRUM_SAMPLES; ++k) {
-        if (!(spectrum[k] >= 0.0) || spectrum[k] > 1.8e308) {
+        if (!(spectrum[k] >= 0.0) || !std::isfinite(spectrum[k])) {
             std::abort();
         }
     }
