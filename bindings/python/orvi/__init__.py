@@ -20,14 +20,17 @@ its methods at a time; different instruments measure at the same time.
 
 from . import colour
 from . import colour_files
-from .enums import CMFTarget, LEDMode, LuminanceUnits, MeasurementMode
+from .enums import (CMFTarget, ImageRule, LEDMode, LuminanceUnits, MeasurementMode, Memory, Range,
+                    ReadingKind)
 from .errors import OrviError, status_name, status_text
 from .fit import fit_matrix
 from .patch_window import PatchWindow
 from .instrument import (Instrument, InstrumentInfo, MODE_ADAPTIVE_PERIOD, MODE_AIO,
                          MODE_AUTOMATIC, MODE_ESTIMATED_PERIOD, MODE_FIXED_PERIOD, MODE_FREQUENCY,
                          count, list_instruments, release_all, toolkit_version)
-from .results import Calibration, RGB, XYZ, Yxy
+from .results import (Calibration, ChannelVerdict, ImageCheck, ReadingVerdict, RGB, Uncertain, XYZ,
+                      Yxy)
+from ._version import __version__
 from .virtual import (CAPTURE_INSTANTANEOUS, CAPTURE_INTEGRATED, SINE, SQUARE, STEADY, VirtualBus,
                       VirtualInstrument)
 
@@ -35,6 +38,8 @@ __all__ = [
     "CMFTarget", "Calibration", "colour", "Instrument", "InstrumentInfo", "LEDMode",
     "LuminanceUnits", "MeasurementMode", "OrviError", "PatchWindow", "RGB", "VirtualBus",
     "VirtualInstrument", "XYZ", "Yxy",
+    "Range", "ReadingKind", "ReadingVerdict", "ChannelVerdict", "Uncertain", "Memory", "ImageRule",
+    "ImageCheck", "__version__",
     "count", "fit_matrix", "list_instruments", "release_all", "status_name", "status_text",
     "toolkit_version", "MODE_ADAPTIVE_PERIOD", "MODE_AIO", "MODE_AUTOMATIC",
     "MODE_ESTIMATED_PERIOD", "MODE_FIXED_PERIOD", "MODE_FREQUENCY", "SINE", "SQUARE", "STEADY",

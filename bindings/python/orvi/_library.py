@@ -71,8 +71,25 @@ class CalibrationEntry(ctypes.Structure):
                 ("label", ctypes.c_char * 32), ("index", ctypes.c_int16)]
 
 
+class ReadingVerdict(ctypes.Structure):
+    _fields_ = [("kind", ctypes.c_uint32), ("range", ctypes.c_uint32),
+                ("channelRange", ctypes.c_uint32 * 3), ("channelValue", ctypes.c_double * 3),
+                ("channelUncertainty", ctypes.c_double * 3), ("Y", ctypes.c_double),
+                ("x", ctypes.c_double), ("y", ctypes.c_double),
+                ("uncertaintyOfY", ctypes.c_double), ("uncertaintyOfx", ctypes.c_double),
+                ("uncertaintyOfy", ctypes.c_double), ("chromaticityDefined", ctypes.c_uint32)]
+
+
+class ImageCheck(ctypes.Structure):
+    _fields_ = [("rule", ctypes.c_uint32), ("storedChecksum", ctypes.c_uint16),
+                ("computedChecksum", ctypes.c_uint16), ("imageSerialNumber", ctypes.c_char * 21),
+                ("instrumentSerial", ctypes.c_char * 21)]
+
+
 assert ctypes.sizeof(DeviceInfo) == 99
 assert ctypes.sizeof(CalibrationEntry) == 760
+assert ctypes.sizeof(ReadingVerdict) == 128
+assert ctypes.sizeof(ImageCheck) == 52
 
 _void_p = ctypes.c_void_p
 _double_p = ctypes.POINTER(ctypes.c_double)
@@ -100,6 +117,7 @@ _CORE = {
     "OrviGetLastMeasurement": (_status, [_void_p, ctypes.c_uint32, ctypes.c_uint32, _double_p]),
     "OrviMeasureAmbient": (_status, [_void_p, _double_p]),
     "OrviMeasureBacklightFrequency": (_status, [_void_p, ctypes.POINTER(ctypes.c_uint16)]),
+    "OrviGetReadingVerdict": (_status, [_void_p, ctypes.POINTER(ReadingVerdict)]),
     "OrviSetIntegrationTime": (_status, [_void_p, ctypes.c_double]),
     "OrviGetIntegrationTime": (_status, [_void_p, _double_p]),
     "OrviSetMeasurementMode": (_status, [_void_p, ctypes.c_uint32]),
@@ -111,6 +129,13 @@ _CORE = {
     "OrviSetCalibration": (_status, [_void_p, ctypes.POINTER(CalibrationEntry)]),
     "OrviSetCalibrationByIndex": (_status, [_void_p, ctypes.c_uint32]),
     "OrviSetCalibrationFromFile": (_status, [_void_p, ctypes.c_char_p]),
+    "OrviSetCalibrationFromBuffer": (_status, [_void_p, ctypes.c_char_p, ctypes.c_uint32]),
+    "OrviFuncReadInternalEEPROM": (_status, [_void_p, ctypes.c_char_p]),
+    "OrviFuncReadExternalEEPROM": (_status, [_void_p, ctypes.c_char_p]),
+    "OrviFuncWriteInternalEEPROM": (_status, [_void_p, ctypes.c_char_p]),
+    "OrviFuncWriteExternalEEPROM": (_status, [_void_p, ctypes.c_char_p]),
+    "OrviCheckMemoryImage": (_status, [_void_p, ctypes.c_uint32, ctypes.c_char_p, ctypes.c_size_t,
+                                       ctypes.POINTER(ImageCheck)]),
     "OrviSetSupportFilePath": (_status, [_void_p, ctypes.c_char_p]),
     "OrviLoadCMFDataFile": (_status, [_void_p, ctypes.c_char_p, ctypes.c_uint16]),
     "OrviFuncCalculateCalibrationMatrix": (_status, [_void_p, _double_p, ctypes.c_uint32,
