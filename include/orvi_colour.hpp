@@ -23,8 +23,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <array>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -203,6 +205,78 @@ inline std::optional<double> parse_number(std::string_view text)
         return std::nullopt;
     }
     return value;
+}
+
+/// @}
+
+/// @defgroup cpp_spectra C++: spectra (liborvi-colour)
+/// @{
+
+/// A spectrum on the SDK's grid: element k at 380 + k nm.
+using Spectrum = std::array<double, ORVC_SPECTRUM_SAMPLES>;
+
+/// X, Y, Z of a spectral radiance under the built-in observer (OrvcSpectrumXYZ; Y in cd/m² for a
+/// radiance in W/(sr·m²·nm)).
+inline XYZ spectrum_xyz(const Spectrum &spectrum)
+{
+    OrvcXYZ_t out{};
+    detail::Defined(OrvcSpectrumXYZ(spectrum.data(), &out), "OrvcSpectrumXYZ");
+    return XYZ{out.X, out.Y, out.Z};
+}
+
+/// The spectrum scaled to @p luminance cd/m² (OrvcScaleSpectrumToLuminance); empty when its own
+/// luminance is not above 0.
+inline std::optional<Spectrum> scale_spectrum(Spectrum spectrum, double luminance)
+{
+    if (!detail::Defined(OrvcScaleSpectrumToLuminance(spectrum.data(), luminance),
+                         "OrvcScaleSpectrumToLuminance")) {
+        return std::nullopt;
+    }
+    return spectrum;
+}
+
+/// x, y of monochromatic light at @p nm, 380 to 730 (OrvcSpectralLocus).
+inline Chromaticity spectral_locus(std::uint32_t nm)
+{
+    OrvcxyY_t out{};
+    detail::Defined(OrvcSpectralLocus(nm, &out), "OrvcSpectralLocus");
+    return Chromaticity{out.x, out.y};
+}
+
+/// CIE D65's relative spectral power on the grid, S(560 nm) = 100 (OrvcIlluminantD65).
+inline Spectrum illuminant_d65()
+{
+    Spectrum spectrum{};
+    detail::Defined(OrvcIlluminantD65(spectrum.data()), "OrvcIlluminantD65");
+    return spectrum;
+}
+
+/// A spectrum text, lines "nm value" (OrvcSpectrumReadText); throws Error whose why() names
+/// @p source and the line.
+inline Spectrum read_spectrum_text(std::string_view text, const std::string &source)
+{
+    Spectrum spectrum{};
+    char why[1024] = "";
+    const OrvcStatus_t status = OrvcSpectrumReadText(text.data(), text.size(), source.c_str(),
+                                                     spectrum.data(), why, sizeof why);
+    if (status != OrvcOk) {
+        throw Error(status, "OrvcSpectrumReadText", why);
+    }
+    return spectrum;
+}
+
+/// A spectrum file: CGATS when its name ends in .sp, otherwise a text (OrvcSpectrumReadFile);
+/// throws Error with the library's reason.
+inline Spectrum read_spectrum_file(const std::filesystem::path &path)
+{
+    Spectrum spectrum{};
+    char why[1024] = "";
+    const OrvcStatus_t status =
+        OrvcSpectrumReadFile(orvi::detail::Utf8(path).c_str(), spectrum.data(), why, sizeof why);
+    if (status != OrvcOk) {
+        throw Error(status, "OrvcSpectrumReadFile", why);
+    }
+    return spectrum;
 }
 
 /// @}
