@@ -4,6 +4,8 @@
   display.edr       a display-data file: a made-up LCD with Gaussian red, green and blue
                     primaries and their white, 380..730 nm at 1 nm, and a correction record
   ORVIMapping.txt   a mapping file naming display.edr
+  display.ccss      the same display's red, green, blue and white as a CCSS file (CGATS),
+                    380..730 nm in 10 nm bands
   cie1931.cmf       a colour-matching-function file with the library's built-in CIE 1931 2°
                     table (times 683.002), taken from its generated source file
   white.txt, red.txt, green.txt, blue.txt
@@ -95,6 +97,23 @@ def display_data():
     return header(len(names)) + body + correction_record([1.0] * SAMPLES)
 
 
+def ccss():
+    """The display's four spectra as a CCSS file, in 10 nm bands."""
+    names = ["red", "green", "blue", "white"]
+    bands = list(range(FIRST_NM, LAST_NM + 1, 10))
+    lines = ["CCSS", 'DESCRIPTOR "A made-up LCD for the guides"', 'ORIGINATOR "make_samples.py"',
+             'DISPLAY "Sample LCD"', 'TECHNOLOGY "LCD"', 'DISPLAY_TYPE_REFRESH "NO"',
+             'SPECTRAL_BANDS "%d"' % len(bands), 'SPECTRAL_START_NM "%d"' % FIRST_NM,
+             'SPECTRAL_END_NM "%d"' % LAST_NM, 'SPECTRAL_NORM "1.0"',
+             "NUMBER_OF_FIELDS %d" % (len(bands) + 1), "BEGIN_DATA_FORMAT",
+             "SAMPLE_ID " + " ".join("SPEC_%d" % nm for nm in bands), "END_DATA_FORMAT",
+             "NUMBER_OF_SETS %d" % len(names), "BEGIN_DATA"]
+    for index, name in enumerate(names, 1):
+        values = spectrum(name)
+        lines.append("%d " % index + " ".join("%.6g" % values[nm - FIRST_NM] for nm in bands))
+    return "\n".join(lines + ["END_DATA", ""])
+
+
 def built_in_cmf():
     """The 1053 values of the library's built-in table, from its generated source."""
     # The generated table's folder, wherever the library's layers keep it.
@@ -146,6 +165,7 @@ def main():
     out.mkdir(parents=True, exist_ok=True)
     (out / "display.edr").write_bytes(display_data())
     (out / "ORVIMapping.txt").write_text("1,display.edr\n")
+    (out / "display.ccss").write_text(ccss())
     (out / "cie1931.cmf").write_text(cmf_file())
     for name in ("white", "red", "green", "blue"):
         lines = ["%d %r" % (FIRST_NM + k, v) for k, v in enumerate(spectrum(name))]
