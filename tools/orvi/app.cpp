@@ -5,7 +5,6 @@
 
 #include "tools/orvi/cli_checks.h"
 #include "tools/orvi/commands.h"
-#include "tools/orvi/status_text.h"
 #include "tools/orvi/tool_error.h"
 
 namespace {
