@@ -468,6 +468,199 @@ ORVC_API void OrvcPatchWindowClose(OrvcPatchWindow_t *window);
 
 /** @} */
 
+/* ---------------------------------------------------------------------------------------------
+ * Display evaluations
+ * ------------------------------------------------------------------------------------------- */
+
+/**
+ * @defgroup orvc_evaluations Display evaluations
+ * @brief Contrast, greyscale and verification figures from measured values.
+ *
+ * These functions take what a run measured and compute the figures; they measure nothing
+ * themselves, so an application can feed them readings from any source. docs/display-evaluations.md
+ * gives the definitions and the tool's commands built on them.
+ * @{
+ */
+
+/** One luminance reading and how far it can be trusted (see OrviGetReadingVerdict() of orvi.h). */
+typedef struct OrvcLuminance_t {
+    double Y;           /**< the reading's luminance (cd/m²), 0 or more */
+    double uncertainty; /**< the bound of its error, in the unit of Y, 0 or more */
+    uint32_t resolved;  /**< 1 when the reading is a reading (in range); 0 when the light was too little to read */
+} OrvcLuminance_t;
+
+/** Full-white and full-black luminance and their ratio, filled by OrvcEvaluateContrast(). */
+typedef struct OrvcContrast_t {
+    double whiteY;           /**< the white's luminance */
+    double whiteUncertainty; /**< its bound */
+    uint32_t blackResolved;  /**< 1: the black was measured; 0: it is only known to lie below blackY */
+    double blackY;           /**< resolved: the black's luminance; else the most light the reading leaves open */
+    double blackUncertainty; /**< resolved: its bound; else 0 */
+    double ratio;            /**< resolved: white / black; else the least ratio, white / blackY */
+    double ratioLow;         /**< the least ratio the bounds allow: (white - its bound) / (black + its bound) */
+    double ratioHigh;        /**< resolved: the largest, (white + its bound) / (black - its bound); else 0 (no bound) */
+} OrvcContrast_t;
+
+/**
+ * Contrast from a full-white and a full-black reading. A black that is not resolved, or whose
+ * bound reaches down to 0 (Y ≤ uncertainty), was not measured: it is reported as lying below
+ * Y + uncertainty, and the ratio as at least white / that.
+ * @param white     the white reading; it must be resolved with Y above its uncertainty
+ * @param black     the black reading
+ * @param contrast  written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer or a negative or non-finite value;
+ *          #OrvcErrUndefined when the white is not resolved or not above its bound, or when an
+ *          unresolved black carries no bound (Y + uncertainty is 0).
+ */
+ORVC_API OrvcStatus_t OrvcEvaluateContrast(const OrvcLuminance_t *white,
+                                           const OrvcLuminance_t *black, OrvcContrast_t *contrast);
+
+/** Tone responses a greyscale is compared with. */
+typedef enum OrvcToneCurve_t {
+    OrvcTonePower = 0,  /**< a power law of OrvcToneTarget_t::gamma above the black */
+    OrvcToneSrgb = 1,   /**< the sRGB curve (IEC 61966-2-1) above the black */
+    OrvcToneBt1886 = 2, /**< ITU-R BT.1886 with the display's white and black and OrvcToneTarget_t::gamma (2.4 as the standard gives it) */
+    OrvcToneLstar = 3   /**< perceptually even steps: L* = 100 × the level, above the black */
+} OrvcToneCurve_t;
+
+/** A tone response target. */
+typedef struct OrvcToneTarget_t {
+    OrvcToneCurve_t curve; /**< the curve */
+    double gamma;          /**< #OrvcTonePower and #OrvcToneBt1886: the exponent, 0.1..10 */
+} OrvcToneTarget_t;
+
+/**
+ * The luminance a target gives a grey of a level on a display of a white and a black luminance.
+ * Every curve but BT.1886 is Yb + (Yw − Yb) · t(level) with t the curve's relative response;
+ * BT.1886 is a · max(level + b, 0)^γ with a and b from Yw and Yb as that recommendation defines.
+ * @param target  the target
+ * @param level   the grey's device value, 0..1
+ * @param whiteY  the display's white luminance, above 0
+ * @param blackY  its black luminance, 0 to below whiteY
+ * @param Y       the target's luminance, written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer, an unknown curve, or a value out
+ *          of its range or not finite.
+ */
+ORVC_API OrvcStatus_t OrvcToneTargetLuminance(const OrvcToneTarget_t *target, double level,
+                                              double whiteY, double blackY, double *Y);
+
+/** One measured step of a greyscale and its figures, filled by OrvcEvaluateGreyscale(). */
+typedef struct OrvcGreyStep_t {
+    double level;                  /**< the grey's device value, 0..1 */
+    OrvcXYZ_t xyz;                 /**< as measured */
+    double targetY;                /**< the target's luminance for this level */
+    uint32_t luminanceErrorDefined;/**< 1 when luminanceErrorPercent is set (targetY above 0) */
+    double luminanceErrorPercent;  /**< 100 (Y − targetY) / targetY */
+    uint32_t gammaDefined;         /**< 1 when gamma is set: level strictly between 0 and 1, Y above the black */
+    double gamma;                  /**< effective gamma: ln((Y − Yb) / (Yw − Yb)) / ln(level) */
+    uint32_t chromaticityDefined;  /**< 1 when x, y and deltaUpVp are set (X + Y + Z above 0) */
+    double x;                      /**< CIE 1931 x */
+    double y;                      /**< CIE 1931 y */
+    double deltaUpVp;              /**< the distance in u′, v′ from the white's chromaticity */
+    uint32_t cctDefined;           /**< 1 when cct is set (see OrvcCorrelatedColourTemperature()) */
+    OrvcCCT_t cct;                 /**< correlated colour temperature and Δuv */
+    uint32_t deltaEDefined;        /**< 1 when deltaE2000 is set */
+    double deltaE2000;             /**< CIEDE2000 against the target: targetY at the reference white's chromaticity, CIELAB relative to the reference white at the white's luminance */
+} OrvcGreyStep_t;
+
+/** Summary of a greyscale, filled by OrvcEvaluateGreyscale(). */
+typedef struct OrvcGreyscaleSummary_t {
+    double whiteY;             /**< the white's luminance (the step at level 1) */
+    double blackY;             /**< the black's luminance (the step at level 0; 0 when there is none) */
+    uint32_t gammaSteps;       /**< steps with an effective gamma */
+    double averageGamma;       /**< their mean effective gamma (0 when gammaSteps is 0) */
+    uint32_t deltaESteps;      /**< steps with a CIEDE2000 */
+    double averageDeltaE2000;  /**< their mean */
+    double maximumDeltaE2000;  /**< their largest */
+    uint32_t worstDeltaEStep;  /**< the index of that step */
+    double maximumDeltaUpVp;   /**< the largest Δu′v′ from the white */
+    double maximumLuminanceErrorPercent; /**< the largest |luminance error| */
+} OrvcGreyscaleSummary_t;
+
+/**
+ * Evaluate a measured grey ramp against a tone target. The step at level 1 is the white; the
+ * step at level 0, if any, the black (0 otherwise). Δu′v′ is from the white's chromaticity; the
+ * CIEDE2000 compares each step with a grey of the target luminance at the reference white's
+ * chromaticity, both in CIELAB relative to that white at the measured white luminance.
+ * @param levels      @p count device values, each 0..1, in any order
+ * @param measured    @p count measured XYZ, in the order of @p levels
+ * @param count       at least 2
+ * @param target      the tone target
+ * @param whitePoint  the reference white's chromaticity (Y not used); null: the measured white's
+ * @param steps       @p count steps, written on success
+ * @param summary     may be null; written on success
+ * @param why         a sentence on failure
+ * @param whySize     its size
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer, fewer than 2 steps, a value out of
+ *          range or not finite, or an invalid target; #OrvcErrUndefined when no step is at level 1
+ *          or the white is not above the black or has no chromaticity.
+ */
+ORVC_API OrvcStatus_t OrvcEvaluateGreyscale(const double *levels, const OrvcXYZ_t *measured,
+                                            uint32_t count, const OrvcToneTarget_t *target,
+                                            const OrvcxyY_t *whitePoint, OrvcGreyStep_t *steps,
+                                            OrvcGreyscaleSummary_t *summary, char *why,
+                                            size_t whySize);
+
+/** The colour space a verification expects of the display. */
+typedef struct OrvcColourSpace_t {
+    OrvcxyY_t primaries[3]; /**< red, green, blue chromaticity (Y not used) */
+    OrvcxyY_t white;        /**< the white's chromaticity (Y not used) */
+    OrvcToneTarget_t tone;  /**< the tone response of each channel */
+} OrvcColourSpace_t;
+
+/**
+ * The colour spaces built in: 0 sRGB (BT.709 primaries, D65, the sRGB curve), 1 BT.709 as a
+ * studio display shows it (the same primaries and white, BT.1886 with γ 2.4).
+ * @param which  0 or 1
+ * @param space  written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer or another value.
+ */
+ORVC_API OrvcStatus_t OrvcBuiltInColourSpace(uint32_t which, OrvcColourSpace_t *space);
+
+/**
+ * The colour a device RGB should show in a colour space on a display of a white and a black
+ * luminance: each channel's luminance share from the tone curve (OrvcToneTargetLuminance() of
+ * the channel's value, over whiteY), mixed through the primaries so that R = G = B = 1 is the
+ * space's white at whiteY.
+ * @param space   the colour space
+ * @param rgb     the device values, each 0..1
+ * @param whiteY  the display's white luminance, above 0
+ * @param blackY  its black luminance, 0 to below whiteY
+ * @param xyz     written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer or a value out of range;
+ *          #OrvcErrUndefined when the primaries do not span a colour space (y of one is 0, or
+ *          they lie on a line).
+ */
+ORVC_API OrvcStatus_t OrvcColourSpaceXYZ(const OrvcColourSpace_t *space, const double rgb[3],
+                                         double whiteY, double blackY, OrvcXYZ_t *xyz);
+
+/** Summary of the differences of a verification, filled by OrvcSummariseDeltaE(). */
+typedef struct OrvcDeltaESummary_t {
+    uint32_t count;      /**< the patches */
+    double average;      /**< their mean CIEDE2000 */
+    double maximum;      /**< the largest */
+    uint32_t worst;      /**< the index of that patch */
+    double percentile95; /**< the 95th percentile (linear between the nearest ranks) */
+    uint32_t passed;     /**< 1 when average ≤ the average limit and maximum ≤ the maximum limit */
+} OrvcDeltaESummary_t;
+
+/**
+ * Average, maximum and 95th percentile of per-patch differences, and whether they keep limits.
+ * The percentile is the value at rank 0.95 (count − 1) of the sorted differences, linear between
+ * the two nearest.
+ * @param deltaE        @p count differences, each 0 or more
+ * @param count         at least 1
+ * @param averageLimit  the largest average that passes, 0 or more
+ * @param maximumLimit  the largest single difference that passes, 0 or more
+ * @param summary       written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer, no patch, or a negative or
+ *          non-finite value.
+ */
+ORVC_API OrvcStatus_t OrvcSummariseDeltaE(const double *deltaE, uint32_t count, double averageLimit,
+                                          double maximumLimit, OrvcDeltaESummary_t *summary);
+
+/** @} */
+
 #ifdef __cplusplus
 }
 #endif
