@@ -12,6 +12,8 @@ ORVI_JOBS="${ORVI_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 ORVI_NATIVE_PACKAGES=(cmake ninja-build g++ pkg-config python3 libhidapi-dev libssl-dev doxygen
                       googletest libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
                       liblcms2-dev libcpp-httplib-dev)
+# Real CGATS files (the CIE illuminants and patch sets of Debian's colord) for the file readers' tests.
+ORVI_NATIVE_PACKAGES+=(colord-data)
 # The release build also renders the tool's pictures in headless Chromium.
 ORVI_RELEASE_PACKAGES=(chromium)
 # dpkg-dev unpacks Debian's lcms2 and cpp-httplib source packages, which the Windows build compiles.

@@ -1,4 +1,5 @@
-// The CGATS tables of measure (one set per reading) and flicker --samples (one set per sample).
+// The CGATS tables of measure (one set per reading) and flicker --samples (one set per sample),
+// written through liborvi-colour, every number round-trip exact.
 #pragma once
 
 #include <cstdint>
@@ -16,3 +17,8 @@ std::string MeasureCgats(const std::vector<Record> &readings);
 // FLICKER_RANGE and SAMPLE_RATE_HZ.
 std::string FlickerCgats(std::optional<int64_t> frequency, const std::string &range,
                          const std::vector<uint8_t> &samples, int sampleRateHz);
+
+// The time now in UTC, ISO 8601 (a CGATS file's CREATED keyword).
+std::string CreatedNow();
+// A number as a CGATS cell, round-trip exact ("nan" for a NaN).
+std::string CgatsNumber(double value);

@@ -15,7 +15,6 @@ import ctypes
 from typing import Optional, Sequence, Tuple
 
 from . import _library
-from ._library import Patch
 from .colour import ColourError
 
 FULL, WINDOW, CELL = 0, 1, 2
@@ -33,7 +32,8 @@ class PatchWindow:
     def __init__(self, open_timeout_ms: int = 0, poll_timeout_ms: int = 0,
                  paint_timeout_ms: int = 0):
         self._lib = _library.colour()
-        options = _library.PatchWindowOptions(open_timeout_ms, poll_timeout_ms, paint_timeout_ms)
+        options = _library.OrvcPatchWindowOptions(open_timeout_ms, poll_timeout_ms,
+                                                  paint_timeout_ms)
         window = ctypes.c_void_p()
         url = ctypes.create_string_buffer(_library.PATCH_WINDOW_URL_SIZE)
         why = ctypes.create_string_buffer(_WHY_SIZE)
@@ -43,11 +43,11 @@ class PatchWindow:
             raise ColourError(status, "OrvcPatchWindowOpen", why.value.decode())
         self._window = window
         self.url: str = url.value.decode()
-        self._source = _library.PatchSource()
+        self._source = _library.OrvcPatchSource()
         self._lib.OrvcPatchWindowSource(self._window, ctypes.byref(self._source))
 
     @property
-    def source(self) -> "_library.PatchSource":
+    def source(self) -> "_library.OrvcPatchSource":
         """The OrvcPatchSource_t of this window, for the patch loop."""
         self._check_open()
         return self._source
@@ -59,7 +59,7 @@ class PatchWindow:
         its area, or in the cell (column, row) of a grid (columns, rows); returns once the page
         has presented it."""
         self._check_open()
-        patch = Patch(index=index, count=count)
+        patch = _library.OrvcPatch(index=index, count=count)
         patch.rgb[:] = [float(value) for value in rgb]
         if window_percent is not None:
             patch.area, patch.windowPercent = WINDOW, window_percent
