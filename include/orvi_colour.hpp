@@ -20,6 +20,7 @@
 #ifndef ORVI_COLOUR_HPP
 #define ORVI_COLOUR_HPP
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -27,6 +28,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "orvi.hpp"
 #include "orvi_colour.h"
@@ -276,6 +278,111 @@ private:
     std::string url_;
     OrvcPatchSource_t source_{};
 };
+
+/// @}
+
+/// @defgroup cpp_evaluations C++: display evaluations (liborvi-colour)
+/// @{
+
+/// One luminance reading and how far it can be trusted (#OrvcLuminance_t).
+struct Luminance {
+    double Y;           ///< the luminance
+    double uncertainty; ///< the bound of its error
+    bool resolved;      ///< the reading is a reading (in range)
+};
+
+/// White, black and their ratio (OrvcEvaluateContrast()); #OrvcContrast_t::blackResolved says
+/// whether the black is a value or a bound. Empty when the white is no reading or an unread
+/// black has no bound; throws Error for a negative or non-finite value.
+inline std::optional<OrvcContrast_t> contrast(const Luminance &white, const Luminance &black)
+{
+    const OrvcLuminance_t w{white.Y, white.uncertainty, white.resolved ? 1u : 0u};
+    const OrvcLuminance_t b{black.Y, black.uncertainty, black.resolved ? 1u : 0u};
+    OrvcContrast_t out{};
+    if (!detail::Defined(OrvcEvaluateContrast(&w, &b, &out), "OrvcEvaluateContrast")) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+/// The luminance of a grey of @p level under @p target (OrvcToneTargetLuminance()).
+inline double tone_target_luminance(const OrvcToneTarget_t &target, double level, double whiteY,
+                                    double blackY)
+{
+    double Y = 0.0;
+    detail::Defined(OrvcToneTargetLuminance(&target, level, whiteY, blackY, &Y),
+                    "OrvcToneTargetLuminance");
+    return Y;
+}
+
+/// A greyscale's steps and summary (OrvcEvaluateGreyscale()).
+struct Greyscale {
+    std::vector<OrvcGreyStep_t> steps; ///< one per level, in the order given
+    OrvcGreyscaleSummary_t summary;    ///< averages and worst values
+};
+
+/// Evaluates a measured grey ramp against a tone target; @p whitePoint empty takes the measured
+/// white's. Throws Error with the library's reason (no white step, a bad value).
+inline Greyscale evaluate_greyscale(const std::vector<double> &levels,
+                                    const std::vector<XYZ> &measured,
+                                    const OrvcToneTarget_t &target,
+                                    std::optional<Chromaticity> whitePoint = std::nullopt)
+{
+    if (levels.size() != measured.size()) {
+        throw Error(OrvcErrInvalidArgument, "OrvcEvaluateGreyscale",
+                    "as many measurements as levels are needed");
+    }
+    std::vector<OrvcXYZ_t> xyz;
+    xyz.reserve(measured.size());
+    for (const XYZ &value : measured) {
+        xyz.push_back(detail::ToC(value));
+    }
+    Greyscale result{std::vector<OrvcGreyStep_t>(levels.size()), {}};
+    const OrvcxyY_t white = whitePoint ? OrvcxyY_t{whitePoint->x, whitePoint->y, 1.0}
+                                       : OrvcxyY_t{};
+    char why[256] = "";
+    const OrvcStatus_t status = OrvcEvaluateGreyscale(
+        levels.data(), xyz.data(), static_cast<uint32_t>(levels.size()), &target,
+        whitePoint ? &white : nullptr, result.steps.data(), &result.summary, why, sizeof why);
+    if (status != OrvcOk) {
+        throw Error(status, "OrvcEvaluateGreyscale", why);
+    }
+    return result;
+}
+
+/// A built-in colour space: 0 sRGB, 1 BT.709 with BT.1886 (OrvcBuiltInColourSpace()).
+inline OrvcColourSpace_t built_in_colour_space(uint32_t which)
+{
+    OrvcColourSpace_t space{};
+    detail::Defined(OrvcBuiltInColourSpace(which, &space), "OrvcBuiltInColourSpace");
+    return space;
+}
+
+/// The colour @p rgb should show in @p space on a display of that white and black
+/// (OrvcColourSpaceXYZ()); empty when the primaries span no colour space.
+inline std::optional<XYZ> colour_space_xyz(const OrvcColourSpace_t &space,
+                                           const std::array<double, 3> &rgb, double whiteY,
+                                           double blackY)
+{
+    OrvcXYZ_t out{};
+    if (!detail::Defined(OrvcColourSpaceXYZ(&space, rgb.data(), whiteY, blackY, &out),
+                         "OrvcColourSpaceXYZ")) {
+        return std::nullopt;
+    }
+    return XYZ{out.X, out.Y, out.Z};
+}
+
+/// Mean, maximum, 95th percentile and pass or fail of per-patch differences
+/// (OrvcSummariseDeltaE()).
+inline OrvcDeltaESummary_t summarise_delta_e(const std::vector<double> &deltaE,
+                                             double averageLimit, double maximumLimit)
+{
+    OrvcDeltaESummary_t summary{};
+    detail::Defined(OrvcSummariseDeltaE(deltaE.data(), static_cast<uint32_t>(deltaE.size()),
+                                        averageLimit, maximumLimit, &summary),
+                    "OrvcSummariseDeltaE");
+    return summary;
+}
 
 /// @}
 

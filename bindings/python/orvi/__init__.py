@@ -10,14 +10,15 @@ Failing calls raise OrviError, which carries the status `code`, its `name` and i
 (the library's own words, as status_name() and status_text() give them).
 
 The colorimetry of liborvi-colour is in orvi.colour (chromaticity, u′v′, CIELAB, CIEDE2000,
-correlated colour temperature and Δuv); PatchWindow shows patches in a browser. Their failures
+correlated colour temperature and Δuv), the display evaluations in orvi.evaluations (contrast,
+greyscale, verification figures); PatchWindow shows patches in a browser. Their failures
 raise orvi.colour.ColourError, with the library's reason in `why` where it gives one.
 
 Threads: every function and object here may be used from any thread. An Instrument runs one of
 its methods at a time; different instruments measure at the same time.
 """
 
-from . import colour
+from . import colour, evaluations
 from .enums import CMFTarget, LEDMode, LuminanceUnits, MeasurementMode
 from .errors import OrviError, status_name, status_text
 from .fit import fit_matrix
@@ -30,7 +31,7 @@ from .virtual import (CAPTURE_INSTANTANEOUS, CAPTURE_INTEGRATED, SINE, SQUARE, S
                       VirtualInstrument)
 
 __all__ = [
-    "CMFTarget", "Calibration", "colour", "Instrument", "InstrumentInfo", "LEDMode",
+    "CMFTarget", "Calibration", "colour", "evaluations", "Instrument", "InstrumentInfo", "LEDMode",
     "LuminanceUnits", "MeasurementMode", "OrviError", "PatchWindow", "RGB", "VirtualBus",
     "VirtualInstrument", "XYZ", "Yxy",
     "count", "fit_matrix", "list_instruments", "release_all", "status_name", "status_text",

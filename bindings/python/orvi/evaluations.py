@@ -1,0 +1,241 @@
+"""Display evaluations of liborvi-colour from measured values: contrast with a black too dark to
+read kept as a bound, a grey ramp against a tone target, the colour an RGB should show in sRGB or
+BT.709, and a verification's mean, maximum and 95th percentile against limits.
+
+    from orvi import evaluations
+    c = evaluations.contrast((120.0, 0.6, True), (0.0, 0.002, False))
+    c.black_resolved, c.black_Y   # False, 0.002: the black lies below 0.002 cd/m²
+
+The definitions are those of orvi_colour.h (docs/display-evaluations.md). An argument that is
+not finite or out of range raises orvi.colour.ColourError.
+"""
+
+import ctypes
+import threading
+from typing import List, NamedTuple, Optional, Sequence, Tuple
+
+from . import _library
+from .colour import ColourError, _defined
+
+TONE_CURVES = {"power": 0, "srgb": 1, "bt1886": 2, "lstar": 3}
+COLOUR_SPACES = {"srgb": 0, "bt709": 1}
+
+
+class _Luminance(ctypes.Structure):
+    _fields_ = [("Y", ctypes.c_double), ("uncertainty", ctypes.c_double),
+                ("resolved", ctypes.c_uint32)]
+
+
+class _Contrast(ctypes.Structure):
+    _fields_ = [("whiteY", ctypes.c_double), ("whiteUncertainty", ctypes.c_double),
+                ("blackResolved", ctypes.c_uint32), ("blackY", ctypes.c_double),
+                ("blackUncertainty", ctypes.c_double), ("ratio", ctypes.c_double),
+                ("ratioLow", ctypes.c_double), ("ratioHigh", ctypes.c_double)]
+
+
+class _ToneTarget(ctypes.Structure):
+    _fields_ = [("curve", ctypes.c_int), ("gamma", ctypes.c_double)]
+
+
+class _GreyStep(ctypes.Structure):
+    _fields_ = [("level", ctypes.c_double), ("xyz", _library.OrvcXYZ),
+                ("targetY", ctypes.c_double), ("luminanceErrorDefined", ctypes.c_uint32),
+                ("luminanceErrorPercent", ctypes.c_double), ("gammaDefined", ctypes.c_uint32),
+                ("gamma", ctypes.c_double), ("chromaticityDefined", ctypes.c_uint32),
+                ("x", ctypes.c_double), ("y", ctypes.c_double), ("deltaUpVp", ctypes.c_double),
+                ("cctDefined", ctypes.c_uint32), ("cct", _library.OrvcCCT),
+                ("deltaEDefined", ctypes.c_uint32), ("deltaE2000", ctypes.c_double)]
+
+
+class _GreyscaleSummary(ctypes.Structure):
+    _fields_ = [("whiteY", ctypes.c_double), ("blackY", ctypes.c_double),
+                ("gammaSteps", ctypes.c_uint32), ("averageGamma", ctypes.c_double),
+                ("deltaESteps", ctypes.c_uint32), ("averageDeltaE2000", ctypes.c_double),
+                ("maximumDeltaE2000", ctypes.c_double), ("worstDeltaEStep", ctypes.c_uint32),
+                ("maximumDeltaUpVp", ctypes.c_double),
+                ("maximumLuminanceErrorPercent", ctypes.c_double)]
+
+
+class _ColourSpace(ctypes.Structure):
+    _fields_ = [("primaries", _library.OrvcxyY * 3), ("white", _library.OrvcxyY),
+                ("tone", _ToneTarget)]
+
+
+class _DeltaESummary(ctypes.Structure):
+    _fields_ = [("count", ctypes.c_uint32), ("average", ctypes.c_double),
+                ("maximum", ctypes.c_double), ("worst", ctypes.c_uint32),
+                ("percentile95", ctypes.c_double), ("passed", ctypes.c_uint32)]
+
+
+_P = ctypes.POINTER
+_TABLE = {
+    "OrvcEvaluateContrast": (_library._status, [_P(_Luminance), _P(_Luminance), _P(_Contrast)]),
+    "OrvcToneTargetLuminance": (_library._status, [_P(_ToneTarget), ctypes.c_double,
+                                                   ctypes.c_double, ctypes.c_double,
+                                                   _library._double_p]),
+    "OrvcEvaluateGreyscale": (_library._status, [_library._double_p, _P(_library.OrvcXYZ),
+                                                 ctypes.c_uint32, _P(_ToneTarget),
+                                                 _P(_library.OrvcxyY), _P(_GreyStep),
+                                                 _P(_GreyscaleSummary), ctypes.c_char_p,
+                                                 ctypes.c_size_t]),
+    "OrvcBuiltInColourSpace": (_library._status, [ctypes.c_uint32, _P(_ColourSpace)]),
+    "OrvcColourSpaceXYZ": (_library._status, [_P(_ColourSpace), _library._double_p,
+                                              ctypes.c_double, ctypes.c_double,
+                                              _P(_library.OrvcXYZ)]),
+    "OrvcSummariseDeltaE": (_library._status, [_library._double_p, ctypes.c_uint32,
+                                               ctypes.c_double, ctypes.c_double,
+                                               _P(_DeltaESummary)]),
+}
+_declared = None
+_declaring = threading.Lock()
+
+
+def _lib():
+    global _declared
+    with _declaring:
+        if _declared is None:
+            _declared = _library._declare(_library.colour(), _TABLE)
+    return _declared
+
+
+class Contrast(NamedTuple):
+    """White and black luminance and their ratio; when `black_resolved` is False the black was
+    not measured: `black_Y` is the bound it lies below and `ratio` the least the ratio can be."""
+    white_Y: float
+    white_uncertainty: float
+    black_resolved: bool
+    black_Y: float
+    black_uncertainty: float
+    ratio: float
+    ratio_low: float
+    ratio_high: float  # 0 when there is no upper bound
+
+
+class GreyStep(NamedTuple):
+    """One step of a greyscale; a figure that is not defined for the step is None."""
+    level: float
+    xyz: Tuple[float, float, float]
+    target_Y: float
+    luminance_error_percent: Optional[float]
+    gamma: Optional[float]
+    x: Optional[float]
+    y: Optional[float]
+    delta_upvp: Optional[float]
+    cct: Optional[Tuple[float, float]]  # kelvin, Δuv
+    delta_e2000: Optional[float]
+
+
+class GreyscaleSummary(NamedTuple):
+    """Averages and worst values of a greyscale."""
+    white_Y: float
+    black_Y: float
+    average_gamma: Optional[float]
+    average_delta_e2000: Optional[float]
+    maximum_delta_e2000: Optional[float]
+    worst_step: Optional[int]
+    maximum_delta_upvp: float
+    maximum_luminance_error_percent: float
+
+
+class DeltaESummary(NamedTuple):
+    """Mean, maximum (and its patch), 95th percentile, and whether both limits were kept."""
+    count: int
+    average: float
+    maximum: float
+    worst: int
+    percentile95: float
+    passed: bool
+
+
+def _target(curve: str, gamma: float) -> _ToneTarget:
+    if curve not in TONE_CURVES:
+        raise ValueError("unknown tone curve %r (one of %s)" % (curve, ", ".join(TONE_CURVES)))
+    return _ToneTarget(TONE_CURVES[curve], gamma)
+
+
+def contrast(white, black) -> Optional[Contrast]:
+    """Contrast of a white and a black reading, each (Y, uncertainty, resolved); None when the
+    white is no reading or an unread black carries no bound."""
+    out = _Contrast()
+    w = _Luminance(white[0], white[1], 1 if white[2] else 0)
+    b = _Luminance(black[0], black[1], 1 if black[2] else 0)
+    if not _defined(_lib().OrvcEvaluateContrast(ctypes.byref(w), ctypes.byref(b),
+                                                ctypes.byref(out)), "OrvcEvaluateContrast"):
+        return None
+    return Contrast(out.whiteY, out.whiteUncertainty, bool(out.blackResolved), out.blackY,
+                    out.blackUncertainty, out.ratio, out.ratioLow, out.ratioHigh)
+
+
+def tone_target_luminance(curve: str, level: float, white_Y: float, black_Y: float,
+                          gamma: float = 2.2) -> float:
+    """The luminance the target curve ("power", "srgb", "bt1886", "lstar") gives a grey."""
+    result = ctypes.c_double()
+    target = _target(curve, gamma)
+    _defined(_lib().OrvcToneTargetLuminance(ctypes.byref(target), level, white_Y, black_Y,
+                                            ctypes.byref(result)), "OrvcToneTargetLuminance")
+    return result.value
+
+
+def evaluate_greyscale(levels: Sequence[float], measured: Sequence, curve: str = "power",
+                       gamma: float = 2.2, white_point=None
+                       ) -> Tuple[List[GreyStep], GreyscaleSummary]:
+    """Evaluate a grey ramp (levels 0..1 with a step at 1, and their measured X, Y, Z) against a
+    tone target; `white_point` (x, y) or None for the measured white's chromaticity."""
+    count = len(levels)
+    if len(measured) != count:
+        raise ValueError("as many measurements as levels are needed")
+    c_levels = (ctypes.c_double * count)(*levels)
+    c_xyz = (_library.OrvcXYZ * count)(*[_library.OrvcXYZ(*m) for m in measured])
+    steps = (_GreyStep * count)()
+    summary = _GreyscaleSummary()
+    target = _target(curve, gamma)
+    white = None if white_point is None else ctypes.byref(
+        _library.OrvcxyY(white_point[0], white_point[1], 1.0))
+    why = ctypes.create_string_buffer(256)
+    code = _lib().OrvcEvaluateGreyscale(c_levels, c_xyz, count, ctypes.byref(target), white,
+                                        steps, ctypes.byref(summary), why, len(why))
+    if code != 0:
+        raise ColourError(code, "OrvcEvaluateGreyscale", why.value.decode())
+
+    def step(s: _GreyStep) -> GreyStep:
+        chroma = bool(s.chromaticityDefined)
+        return GreyStep(s.level, (s.xyz.X, s.xyz.Y, s.xyz.Z), s.targetY,
+                        s.luminanceErrorPercent if s.luminanceErrorDefined else None,
+                        s.gamma if s.gammaDefined else None,
+                        s.x if chroma else None, s.y if chroma else None,
+                        s.deltaUpVp if chroma else None,
+                        (s.cct.kelvin, s.cct.duv) if s.cctDefined else None,
+                        s.deltaE2000 if s.deltaEDefined else None)
+
+    return [step(s) for s in steps], GreyscaleSummary(
+        summary.whiteY, summary.blackY,
+        summary.averageGamma if summary.gammaSteps else None,
+        summary.averageDeltaE2000 if summary.deltaESteps else None,
+        summary.maximumDeltaE2000 if summary.deltaESteps else None,
+        summary.worstDeltaEStep if summary.deltaESteps else None,
+        summary.maximumDeltaUpVp, summary.maximumLuminanceErrorPercent)
+
+
+def colour_space_xyz(space: str, rgb, white_Y: float, black_Y: float = 0.0):
+    """X, Y, Z that device RGB (each 0..1) should show in "srgb" or "bt709" on a display of that
+    white and black luminance."""
+    if space not in COLOUR_SPACES:
+        raise ValueError("unknown colour space %r (srgb or bt709)" % space)
+    c_space = _ColourSpace()
+    _defined(_lib().OrvcBuiltInColourSpace(COLOUR_SPACES[space], ctypes.byref(c_space)),
+             "OrvcBuiltInColourSpace")
+    out = _library.OrvcXYZ()
+    _defined(_lib().OrvcColourSpaceXYZ(ctypes.byref(c_space), (ctypes.c_double * 3)(*rgb),
+                                       white_Y, black_Y, ctypes.byref(out)), "OrvcColourSpaceXYZ")
+    return (out.X, out.Y, out.Z)
+
+
+def summarise_delta_e(delta_e: Sequence[float], average_limit: float,
+                      maximum_limit: float) -> DeltaESummary:
+    """Mean, maximum, 95th percentile of per-patch CIEDE2000, passed against both limits."""
+    values = (ctypes.c_double * len(delta_e))(*delta_e)
+    out = _DeltaESummary()
+    _defined(_lib().OrvcSummariseDeltaE(values, len(delta_e), average_limit, maximum_limit,
+                                        ctypes.byref(out)), "OrvcSummariseDeltaE")
+    return DeltaESummary(out.count, out.average, out.maximum, out.worst, out.percentile95,
+                         bool(out.passed))

@@ -1,0 +1,63 @@
+// The C++ layer of the display evaluations: the C results through typed values, an undefined
+// contrast as an empty optional and a refused greyscale as an Error carrying the reason.
+#include <array>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "orvi_colour.hpp"
+
+namespace {
+
+TEST(EvaluationWrapper, ContrastIsEmptyOnlyWhereTheCCallSaysUndefined)
+{
+    const auto contrast = orvi::colour::contrast({100.0, 1.0, true}, {0.0, 0.01, false});
+    ASSERT_TRUE(contrast);
+    EXPECT_EQ(contrast->blackResolved, 0u);
+    EXPECT_DOUBLE_EQ(contrast->blackY, 0.01);
+    EXPECT_FALSE(orvi::colour::contrast({100.0, 1.0, false}, {0.1, 0.01, true}));
+    try {
+        orvi::colour::contrast({100.0, 1.0, true}, {-0.1, 0.0, true});
+        FAIL() << "a negative black was taken";
+    } catch (const orvi::colour::Error &error) {
+        EXPECT_EQ(error.status(), OrvcErrInvalidArgument);
+    }
+}
+
+TEST(EvaluationWrapper, GreyscaleAndVerificationGiveTheCResults)
+{
+    const std::vector<double> levels = {0.0, 0.5, 1.0};
+    const OrvcToneTarget_t target = {OrvcTonePower, 2.2};
+    std::vector<orvi::XYZ> measured;
+    for (double level : levels) {
+        const double Y = 100.0 * std::pow(level, 2.2);
+        measured.push_back(*orvi::colour::tristimulus({0.3127, 0.3290}, Y));
+    }
+    const orvi::colour::Greyscale grey = orvi::colour::evaluate_greyscale(levels, measured, target);
+    ASSERT_EQ(grey.steps.size(), 3u);
+    EXPECT_NEAR(grey.steps[1].gamma, 2.2, 1e-12);
+    EXPECT_NEAR(grey.summary.averageGamma, 2.2, 1e-12);
+    EXPECT_DOUBLE_EQ(orvi::colour::tone_target_luminance(target, 0.5, 100.0, 0.0),
+                     grey.steps[1].targetY);
+
+    const std::vector<double> noWhite = {0.0, 0.5, 0.9};
+    try {
+        orvi::colour::evaluate_greyscale(noWhite, measured, target);
+        FAIL() << "a ramp without a white was taken";
+    } catch (const orvi::colour::Error &error) {
+        EXPECT_EQ(error.status(), OrvcErrUndefined);
+        EXPECT_EQ(error.why(), "no step is at level 1 (the white)");
+    }
+
+    const OrvcColourSpace_t srgb = orvi::colour::built_in_colour_space(0);
+    const auto white = orvi::colour::colour_space_xyz(srgb, {1.0, 1.0, 1.0}, 100.0, 0.0);
+    ASSERT_TRUE(white);
+    EXPECT_NEAR(white->Y, 100.0, 1e-12);
+    const OrvcDeltaESummary_t summary = orvi::colour::summarise_delta_e({0.5, 1.5}, 1.0, 1.0);
+    EXPECT_EQ(summary.passed, 0u);
+    EXPECT_EQ(summary.worst, 1u);
+}
+
+} // namespace
