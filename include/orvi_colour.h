@@ -101,6 +101,7 @@ enum OrvcStatusCode_t {
     OrvcErrPatchWindowServer = -353,     /**< The patch window's server could not start on the loopback address. */
 
     /* -400 to -499: display evaluations */
+    OrvcErrProfile = -400,        /**< Little CMS could not build the ICC profile, or the bytes are no RGB display profile it can use. */
 };
 // clang-format on
 
@@ -1165,6 +1166,70 @@ typedef struct OrvcDeltaESummary_t {
  */
 ORVC_API OrvcStatus_t OrvcSummariseDeltaE(const double *deltaE, uint32_t count, double averageLimit,
                                           double maximumLimit, OrvcDeltaESummary_t *summary);
+
+/** What a display profile is built from, all measured at one place of the screen, in one unit
+    (cd/m² with the SDK's calibrations). */
+typedef struct OrvcDisplayMeasurements_t {
+    OrvcXYZ_t white;             /**< RGB 1, 1, 1 */
+    OrvcXYZ_t black;             /**< RGB 0, 0, 0 */
+    OrvcXYZ_t primaries[3];      /**< RGB 1, 0, 0; 0, 1, 0; 0, 0, 1 */
+    uint32_t rampCount;          /**< the levels of each channel's ramp, at least 2 */
+    const double *rampLevels;    /**< rampCount device values, rising, from 0 to 1 inclusive */
+    const OrvcXYZ_t *ramps[3];   /**< for red, green, blue: rampCount XYZ of that channel alone at each level */
+} OrvcDisplayMeasurements_t;
+
+/** How OrvcBuildDisplayProfile() writes the profile. Zero-initialise it, then set what you need. */
+typedef struct OrvcProfileOptions_t {
+    uint32_t iccVersion;     /**< 4 (ICC v4.3; also for 0) or 2 (ICC v2.1) */
+    const char *description; /**< the profile's description (ASCII); null or empty: "Orvi display profile" */
+} OrvcProfileOptions_t;
+
+/**
+ * Builds a matrix/shaper display profile with Little CMS. The matrix is made from the primaries'
+ * chromaticities with the black taken off and the white's, scaled so that RGB 1, 1, 1 is the
+ * measured white; the black is kept by starting each tone curve above 0 (at the share of each
+ * channel that mixes it). Each tone curve is the channel's measured Y above the black over its
+ * full drive, 1024 entries, interpolated between the ramp's levels in its local exponent (exact
+ * for a power law, close for sRGB- and BT.1886-like curves); a ramp that falls is made
+ * non-decreasing. The profile carries its description, the white's luminance (lumi), the
+ * chromatic adaptation from the white to D50 (chad, Bradford) with the colorants adapted as the
+ * format requires, and D50 as its media white point.
+ * @param measurements  the measurements
+ * @param options       may be null: ICC v4, the default description
+ * @param profile       receives the profile; may be null to learn its length
+ * @param profileSize   the bytes at @p profile
+ * @param profileLength the profile's length in bytes, written on success and on #OrvcErrBufferTooSmall
+ * @param why           a sentence on failure
+ * @param whySize       its size
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer, a value not finite, levels that
+ *          do not rise from 0 to 1, or another version; #OrvcErrUndefined when the white is not
+ *          above the black or the primaries mix no white; #OrvcErrProfile when Little CMS
+ *          refuses; #OrvcErrBufferTooSmall when @p profile is too small (nothing written).
+ */
+ORVC_API OrvcStatus_t OrvcBuildDisplayProfile(const OrvcDisplayMeasurements_t *measurements,
+                                              const OrvcProfileOptions_t *options, void *profile,
+                                              size_t profileSize, size_t *profileLength,
+                                              char *why, size_t whySize);
+
+/**
+ * The XYZ an RGB display profile predicts for device RGB values, through Little CMS (relative
+ * colorimetric to the profile connection space), with the profile's chromatic adaptation (chad)
+ * undone and scaled so that the white's Y is @p whiteY: the colours the display shows.
+ * @param profile   the ICC profile's bytes
+ * @param size      their length
+ * @param rgb       @p count triples, each value 0..1
+ * @param count     the triples
+ * @param whiteY    the white's luminance; 0: the profile's luminance tag (lumi)
+ * @param xyz       @p count results, written on success
+ * @param why       a sentence on failure
+ * @param whySize   its size
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer, a value out of range or a negative
+ *          @p whiteY; #OrvcErrProfile when the bytes are no RGB display profile Little CMS can use,
+ *          or @p whiteY is 0 and the profile has no luminance tag.
+ */
+ORVC_API OrvcStatus_t OrvcDisplayProfileXYZ(const void *profile, size_t size, const double *rgb,
+                                            uint32_t count, double whiteY, OrvcXYZ_t *xyz,
+                                            char *why, size_t whySize);
 
 /** @} */
 
