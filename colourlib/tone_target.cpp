@@ -1,6 +1,7 @@
 // The luminance of a grey under each tone response target, on a display's own white and black.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "orvi_colour.h"
 
@@ -39,13 +40,22 @@ double Bt1886(double level, double gamma, double whiteY, double blackY)
     return a * std::pow(std::max(level + b, 0.0), gamma);
 }
 
+// The curve as stored: a C caller's value that is no enumerator is read, not loaded as one.
+int CurveOf(const OrvcToneTarget_t &target)
+{
+    int curve = 0;
+    static_assert(sizeof curve == sizeof target.curve);
+    std::memcpy(&curve, &target.curve, sizeof curve);
+    return curve;
+}
+
 } // namespace
 
 namespace orvi::colourlib {
 
 bool ValidToneTarget(const OrvcToneTarget_t &target)
 {
-    switch (target.curve) {
+    switch (CurveOf(target)) {
     case OrvcTonePower:
     case OrvcToneBt1886:
         return AllFinite(target.gamma) && target.gamma >= 0.1 && target.gamma <= 10.0;
@@ -58,7 +68,7 @@ bool ValidToneTarget(const OrvcToneTarget_t &target)
 
 double ToneLuminance(const OrvcToneTarget_t &target, double level, double whiteY, double blackY)
 {
-    switch (target.curve) {
+    switch (CurveOf(target)) {
     case OrvcTonePower:
         return blackY + (whiteY - blackY) * std::pow(level, target.gamma);
     case OrvcToneSrgb:

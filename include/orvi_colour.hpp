@@ -384,6 +384,52 @@ inline OrvcDeltaESummary_t summarise_delta_e(const std::vector<double> &deltaE,
     return summary;
 }
 
+/// A matrix/shaper ICC display profile from measurements (OrvcBuildDisplayProfile()): its bytes.
+/// Throws Error with the library's reason.
+inline std::vector<uint8_t> build_display_profile(const OrvcDisplayMeasurements_t &measurements,
+                                                  const OrvcProfileOptions_t &options = {})
+{
+    size_t length = 0;
+    char why[256] = "";
+    OrvcStatus_t status =
+        OrvcBuildDisplayProfile(&measurements, &options, nullptr, 0, &length, why, sizeof why);
+    std::vector<uint8_t> bytes(length);
+    if (status == OrvcOk) {
+        status = OrvcBuildDisplayProfile(&measurements, &options, bytes.data(), bytes.size(),
+                                         &length, why, sizeof why);
+    }
+    if (status != OrvcOk) {
+        throw Error(status, "OrvcBuildDisplayProfile", why);
+    }
+    return bytes;
+}
+
+/// The display colours an RGB display profile predicts (OrvcDisplayProfileXYZ()); @p whiteY 0
+/// takes the profile's luminance tag. Throws Error with the library's reason.
+inline std::vector<XYZ> display_profile_xyz(const std::vector<uint8_t> &profile,
+                                            const std::vector<std::array<double, 3>> &rgb,
+                                            double whiteY = 0.0)
+{
+    std::vector<double> values;
+    values.reserve(rgb.size() * 3);
+    for (const auto &triple : rgb) {
+        values.insert(values.end(), triple.begin(), triple.end());
+    }
+    std::vector<OrvcXYZ_t> out(rgb.size());
+    char why[256] = "";
+    const OrvcStatus_t status =
+        OrvcDisplayProfileXYZ(profile.data(), profile.size(), values.data(),
+                              static_cast<uint32_t>(rgb.size()), whiteY, out.data(), why, sizeof why);
+    if (status != OrvcOk) {
+        throw Error(status, "OrvcDisplayProfileXYZ", why);
+    }
+    std::vector<XYZ> result;
+    for (const OrvcXYZ_t &xyz : out) {
+        result.push_back(XYZ{xyz.X, xyz.Y, xyz.Z});
+    }
+    return result;
+}
+
 /// @}
 
 } // namespace orvi::colour

@@ -2,6 +2,7 @@
 // tone targets, a greyscale against its target, the expected colour of a colour space and the
 // summary of a verification.
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -104,7 +105,9 @@ TEST(OrvcToneTarget, RefusesInvalidTargetsAndLevels)
 {
     const OrvcToneTarget_t good = {OrvcTonePower, 2.2};
     const OrvcToneTarget_t lowGamma = {OrvcTonePower, 0.05};
-    const OrvcToneTarget_t unknown = {static_cast<OrvcToneCurve_t>(9), 2.2};
+    OrvcToneTarget_t unknown = {OrvcTonePower, 2.2};
+    const int nine = 9; // as a C caller may store it
+    std::memcpy(&unknown.curve, &nine, sizeof nine);
     double Y = 5.0;
     EXPECT_EQ(OrvcToneTargetLuminance(&lowGamma, 0.5, 100, 0, &Y), OrvcErrInvalidArgument);
     EXPECT_EQ(OrvcToneTargetLuminance(&unknown, 0.5, 100, 0, &Y), OrvcErrInvalidArgument);

@@ -60,4 +60,42 @@ TEST(EvaluationWrapper, GreyscaleAndVerificationGiveTheCResults)
     EXPECT_EQ(summary.worst, 1u);
 }
 
+TEST(EvaluationWrapper, AProfileIsBuiltAndPredictsItsWhiteAndBlack)
+{
+    // A display of sRGB primaries, a gamma of 2.2 on every channel and no black.
+    const std::vector<double> levels = {0.0, 0.5, 1.0};
+    const OrvcColourSpace_t srgb = orvi::colour::built_in_colour_space(0);
+    auto show = [&](double r, double g, double b) {
+        const orvi::XYZ xyz = *orvi::colour::colour_space_xyz(srgb, {r, g, b}, 100.0, 0.0);
+        return OrvcXYZ_t{xyz.X, xyz.Y, xyz.Z};
+    };
+    std::array<std::vector<OrvcXYZ_t>, 3> ramps;
+    for (double v : levels) {
+        ramps[0].push_back(show(v, 0, 0));
+        ramps[1].push_back(show(0, v, 0));
+        ramps[2].push_back(show(0, 0, v));
+    }
+    OrvcDisplayMeasurements_t m{};
+    m.white = show(1, 1, 1);
+    m.black = show(0, 0, 0);
+    m.primaries[0] = show(1, 0, 0);
+    m.primaries[1] = show(0, 1, 0);
+    m.primaries[2] = show(0, 0, 1);
+    m.rampCount = 3;
+    m.rampLevels = levels.data();
+    for (int c = 0; c < 3; ++c) {
+        m.ramps[c] = ramps[c].data();
+    }
+    const std::vector<uint8_t> profile = orvi::colour::build_display_profile(m);
+    const std::vector<orvi::XYZ> xyz =
+        orvi::colour::display_profile_xyz(profile, {{1.0, 1.0, 1.0}, {1.0, 0.0, 0.0}});
+    ASSERT_EQ(xyz.size(), 2u);
+    EXPECT_NEAR(xyz[0].Y, 100.0, 0.01);
+    EXPECT_NEAR(xyz[1].X, m.primaries[0].X, 0.05);
+    m.rampCount = 1;
+    EXPECT_THROW(orvi::colour::build_display_profile(m), orvi::colour::Error);
+    EXPECT_THROW(orvi::colour::display_profile_xyz({1, 2, 3}, {{0.5, 0.5, 0.5}}, 100.0),
+                 orvi::colour::Error);
+}
+
 } // namespace

@@ -67,6 +67,16 @@ class _DeltaESummary(ctypes.Structure):
                 ("percentile95", ctypes.c_double), ("passed", ctypes.c_uint32)]
 
 
+class _DisplayMeasurements(ctypes.Structure):
+    _fields_ = [("white", _library.OrvcXYZ), ("black", _library.OrvcXYZ),
+                ("primaries", _library.OrvcXYZ * 3), ("rampCount", ctypes.c_uint32),
+                ("rampLevels", _library._double_p), ("ramps", ctypes.POINTER(_library.OrvcXYZ) * 3)]
+
+
+class _ProfileOptions(ctypes.Structure):
+    _fields_ = [("iccVersion", ctypes.c_uint32), ("description", ctypes.c_char_p)]
+
+
 _P = ctypes.POINTER
 _TABLE = {
     "OrvcEvaluateContrast": (_library._status, [_P(_Luminance), _P(_Luminance), _P(_Contrast)]),
@@ -85,6 +95,14 @@ _TABLE = {
     "OrvcSummariseDeltaE": (_library._status, [_library._double_p, ctypes.c_uint32,
                                                ctypes.c_double, ctypes.c_double,
                                                _P(_DeltaESummary)]),
+    "OrvcBuildDisplayProfile": (_library._status, [_P(_DisplayMeasurements), _P(_ProfileOptions),
+                                                   ctypes.c_void_p, ctypes.c_size_t,
+                                                   _P(ctypes.c_size_t), ctypes.c_char_p,
+                                                   ctypes.c_size_t]),
+    "OrvcDisplayProfileXYZ": (_library._status, [ctypes.c_char_p, ctypes.c_size_t,
+                                                 _library._double_p, ctypes.c_uint32,
+                                                 ctypes.c_double, _P(_library.OrvcXYZ),
+                                                 ctypes.c_char_p, ctypes.c_size_t]),
 }
 _declared = None
 _declaring = threading.Lock()
@@ -239,3 +257,47 @@ def summarise_delta_e(delta_e: Sequence[float], average_limit: float,
                                         ctypes.byref(out)), "OrvcSummariseDeltaE")
     return DeltaESummary(out.count, out.average, out.maximum, out.worst, out.percentile95,
                          bool(out.passed))
+
+
+def build_display_profile(white, black, primaries, levels: Sequence[float], ramps,
+                          version: int = 4, description: Optional[str] = None) -> bytes:
+    """A matrix/shaper ICC display profile (v4, or v2) from the measured white, black, the three
+    primaries (each X, Y, Z), the ramp levels (rising from 0 to 1) and for red, green and blue
+    the X, Y, Z of that channel alone at each level."""
+    count = len(levels)
+    c_ramps = [(_library.OrvcXYZ * count)(*[_library.OrvcXYZ(*xyz) for xyz in ramp])
+               for ramp in ramps]
+    if len(c_ramps) != 3 or any(len(ramp) != count for ramp in ramps):
+        raise ValueError("three ramps of as many values as levels are needed")
+    c_levels = (ctypes.c_double * count)(*levels)
+    m = _DisplayMeasurements(_library.OrvcXYZ(*white), _library.OrvcXYZ(*black),
+                             (_library.OrvcXYZ * 3)(*[_library.OrvcXYZ(*p) for p in primaries]),
+                             count, c_levels,
+                             (ctypes.POINTER(_library.OrvcXYZ) * 3)(*[ctypes.cast(r, ctypes.POINTER(
+                                 _library.OrvcXYZ)) for r in c_ramps]))
+    options = _ProfileOptions(version, description.encode() if description else None)
+    length = ctypes.c_size_t()
+    why = ctypes.create_string_buffer(256)
+    code = _lib().OrvcBuildDisplayProfile(ctypes.byref(m), ctypes.byref(options), None, 0,
+                                          ctypes.byref(length), why, len(why))
+    buffer = ctypes.create_string_buffer(max(length.value, 1))
+    if code == 0:
+        code = _lib().OrvcBuildDisplayProfile(ctypes.byref(m), ctypes.byref(options), buffer,
+                                              len(buffer), ctypes.byref(length), why, len(why))
+    if code != 0:
+        raise ColourError(code, "OrvcBuildDisplayProfile", why.value.decode())
+    return buffer.raw[:length.value]
+
+
+def display_profile_xyz(profile: bytes, rgb, white_Y: float = 0.0):
+    """The X, Y, Z an RGB display profile predicts for each device RGB (0..1), with the white at
+    `white_Y` (0: the profile's luminance tag)."""
+    triples = list(rgb)
+    values = (ctypes.c_double * (3 * len(triples)))(*[v for t in triples for v in t])
+    out = (_library.OrvcXYZ * max(len(triples), 1))()
+    why = ctypes.create_string_buffer(256)
+    code = _lib().OrvcDisplayProfileXYZ(profile, len(profile), values, len(triples), white_Y,
+                                        out, why, len(why))
+    if code != 0:
+        raise ColourError(code, "OrvcDisplayProfileXYZ", why.value.decode())
+    return [(xyz.X, xyz.Y, xyz.Z) for xyz in out[:len(triples)]]

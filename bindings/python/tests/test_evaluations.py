@@ -43,6 +43,26 @@ class EvaluationsTest(unittest.TestCase):
         self.assertEqual((summary.count, summary.worst, summary.passed), (3, 2, False))
         self.assertAlmostEqual(summary.average, 1.2)
 
+    def test_a_profile_predicts_the_display_it_was_built_from(self):
+        levels = [0.0, 0.25, 0.5, 0.75, 1.0]
+
+        def show(r, g, b):
+            return evaluations.colour_space_xyz("srgb", (r, g, b), 100.0)
+
+        ramps = [[show(v, 0, 0) for v in levels], [show(0, v, 0) for v in levels],
+                 [show(0, 0, v) for v in levels]]
+        profile = evaluations.build_display_profile(
+            show(1, 1, 1), show(0, 0, 0), [show(1, 0, 0), show(0, 1, 0), show(0, 0, 1)],
+            levels, ramps, version=2, description="Python display")
+        self.assertEqual(profile[36:40], b"acsp")
+        self.assertEqual(profile[8], 2)
+        (grey,) = evaluations.display_profile_xyz(profile, [(0.5, 0.5, 0.5)])
+        self.assertAlmostEqual(grey[1], show(0.5, 0.5, 0.5)[1], delta=0.05)
+        with self.assertRaises(colour.ColourError) as refused:
+            evaluations.build_display_profile(show(1, 1, 1), show(0, 0, 0), [show(1, 0, 0)] * 3,
+                                              levels, ramps)
+        self.assertEqual(refused.exception.code, -2)
+
 
 if __name__ == "__main__":
     unittest.main()
