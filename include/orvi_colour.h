@@ -85,7 +85,7 @@ enum OrvcStatusCode_t {
     OrvcErrFileOpen = -100,        /**< The file does not exist or cannot be opened or read. */
     OrvcErrFileNotRegular = -101,  /**< The path names a directory, a pipe or a device, not a regular file (it is never opened). */
     OrvcErrFileTooLarge = -102,    /**< The file or text is larger than its reader takes (#ORVC_CGATS_MAX_SIZE). */
-    OrvcErrFileSyntax = -103,      /**< The text is not a well-formed CGATS file (it is empty, or a line is malformed or contradicts another); the reason names the line. */
+    OrvcErrFileSyntax = -103,      /**< The text is not a well-formed CGATS file or spectrum text (it is empty, or a line is malformed or contradicts another); the reason names the line. */
     OrvcErrFileType = -104,        /**< The file is CGATS of another type than the reader takes, such as a CCMX given as a CCSS. */
     OrvcErrFileContent = -105,     /**< The file is well-formed but its content is unusable: a field or keyword missing or contradicting another, a value that is not a number or out of range; the reason names it. */
     OrvcErrTextNotWritable = -106, /**< A text cannot be written into a CGATS file: a line break or other control character, both kinds of quote, a name that is no CGATS name, or too long. */
@@ -340,6 +340,47 @@ ORVC_API OrvcStatus_t OrvcSpectralLocus(uint32_t nm, OrvcxyY_t *xyY);
  * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer.
  */
 ORVC_API OrvcStatus_t OrvcIlluminantD65(double spectrum[ORVC_SPECTRUM_SAMPLES]);
+
+/**
+ * Reads a spectrum text onto the grid: one sample a line, a wavelength in nanometres and a value
+ * (a radiance in W/(sr·m²·nm), or relative), separated by blanks, tabs, a comma or a semicolon,
+ * each number as OrvcParseNumber() reads it; blank lines and lines that start with `#` are left
+ * out. The wavelengths rise from line to line and the samples cover 380 to 730 nm; the grid's
+ * values are linear between the two samples around them (a sample on a grid wavelength gives its
+ * own value). A line may be 1024 characters long, without a NUL byte; a text 100000 lines.
+ * @param text      the bytes of the text (need not be NUL-terminated; may be null when @p size is 0)
+ * @param size      how many bytes
+ * @param source    the text's name in the reasons, such as its path (null: "spectrum text")
+ * @param spectrum  #ORVC_SPECTRUM_SAMPLES values, written only on success
+ * @param why       the reason of a failure, which names the source and the line (may be null)
+ * @param whySize   the size of @p why in bytes (may be 0)
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null @p spectrum, or a null @p text with a
+ *          size; #OrvcErrFileSyntax for a line that is not two numbers (a decimal comma makes it
+ *          three), is too long or holds a NUL byte; #OrvcErrFileTooLarge for more lines than that;
+ *          #OrvcErrFileContent for a value that is not finite, a negative value, wavelengths
+ *          that do not rise, or samples that do not cover the grid.
+ */
+ORVC_API OrvcStatus_t OrvcSpectrumReadText(const void *text, size_t size, const char *source,
+                                           double spectrum[ORVC_SPECTRUM_SAMPLES], char *why,
+                                           size_t whySize);
+
+/**
+ * Reads a spectrum file (path in UTF-8, at most #ORVC_CGATS_MAX_SIZE bytes): a CGATS spectral
+ * file when its name ends in `.sp`, whose one table holds one set (read as
+ * OrvcCgatsSpectrum() reads it), and otherwise a spectrum text (OrvcSpectrumReadText()). The
+ * reasons name the path.
+ * @param path      the file
+ * @param spectrum  #ORVC_SPECTRUM_SAMPLES values, written only on success
+ * @param why       the reason of a failure (may be null)
+ * @param whySize   the size of @p why in bytes (may be 0)
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer; #OrvcErrFileOpen;
+ *          #OrvcErrFileNotRegular; #OrvcErrFileTooLarge; #OrvcErrFileSyntax and
+ *          #OrvcErrFileContent as OrvcSpectrumReadText() and OrvcCgatsRead() give them, and
+ *          #OrvcErrFileContent for a CGATS file of more than one set or table.
+ */
+ORVC_API OrvcStatus_t OrvcSpectrumReadFile(const char *path,
+                                           double spectrum[ORVC_SPECTRUM_SAMPLES], char *why,
+                                           size_t whySize);
 
 /** @} */
 

@@ -235,7 +235,7 @@ TEST_F(CcssTest, SpectralSpFileLightsTheVirtualInstrument)
         const char *name;
         std::string text;
         const char *message;
-    } refused[] = {{"two.sp", SpectralText("SPECT", 380.0, 730.0, 36, {0, 1}), "a light is one"},
+    } refused[] = {{"two.sp", SpectralText("SPECT", 380.0, 730.0, 36, {0, 1}), "a spectrum file holds one"},
                    {"narrow.sp", SpectralText("SPECT", 390.0, 730.0, 35, {3}), "must cover"}};
     for (const auto &c : refused) {
         std::ofstream(Path(c.name)) << c.text;
