@@ -1208,6 +1208,57 @@ typedef struct OrvcDeltaESummary_t {
 ORVC_API OrvcStatus_t OrvcSummariseDeltaE(const double *deltaE, uint32_t count, double averageLimit,
                                           double maximumLimit, OrvcDeltaESummary_t *summary);
 
+/** The limits a uniformity check applies to every cell against the centre. */
+typedef struct OrvcUniformityLimits_t {
+    double luminancePercent; /**< the largest |luminance deviation| from the centre, percent of the centre's */
+    double deltaUpVp;        /**< the largest distance in u′, v′ from the centre's chromaticity */
+} OrvcUniformityLimits_t;
+
+/** ISO 12646's limits for displays for colour proofing, as published: every luminance within
+    10 % of the centre's (5 % recommended) and every chromaticity within 0.01 in u′, v′ of it. */
+#define ORVC_ISO12646_LUMINANCE_PERCENT 10.0
+/** See #ORVC_ISO12646_LUMINANCE_PERCENT. */
+#define ORVC_ISO12646_DELTA_UPVP 0.01
+
+/** One cell of a uniformity grid against the centre, filled by OrvcEvaluateUniformity(). */
+typedef struct OrvcUniformityCell_t {
+    uint32_t column;                  /**< from 0 at the left */
+    uint32_t row;                     /**< from 0 at the top */
+    OrvcXYZ_t xyz;                    /**< as measured */
+    double luminanceDeviationPercent; /**< 100 (Y − Y of the centre) / Y of the centre */
+    uint32_t chromaticityDefined;     /**< 1 when deltaUpVp is set (X + Y + Z above 0) */
+    double deltaUpVp;                 /**< the distance in u′, v′ from the centre's chromaticity */
+    uint32_t passed;                  /**< 1 when both keep their limits (an undefined chromaticity fails) */
+} OrvcUniformityCell_t;
+
+/** Summary of a uniformity grid, filled by OrvcEvaluateUniformity(). */
+typedef struct OrvcUniformitySummary_t {
+    double worstLuminancePercent; /**< the largest |luminance deviation| of any cell */
+    double worstDeltaUpVp;        /**< the largest Δu′v′ of any cell */
+    uint32_t failedCells;         /**< the cells that do not keep the limits */
+    uint32_t passed;              /**< 1 when every cell keeps them */
+} OrvcUniformitySummary_t;
+
+/**
+ * Compares each cell of a grid with the centre cell: luminance deviation in percent and Δu′v′.
+ * @param cells     columns × rows measured XYZ, row by row from the top, each row from the left
+ * @param columns   odd, 1 or more
+ * @param rows      odd, 1 or more (a grid of odd sides has a centre cell)
+ * @param limits    the limits; null: ISO 12646's (#ORVC_ISO12646_LUMINANCE_PERCENT, #ORVC_ISO12646_DELTA_UPVP)
+ * @param result    columns × rows cells in the order of @p cells, written on success
+ * @param summary   may be null; written on success
+ * @param why       a sentence on failure
+ * @param whySize   its size
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer, an even or zero side, a value that
+ *          is not finite or a negative limit; #OrvcErrUndefined when the centre's Y is not above 0
+ *          or it has no chromaticity.
+ */
+ORVC_API OrvcStatus_t OrvcEvaluateUniformity(const OrvcXYZ_t *cells, uint32_t columns,
+                                             uint32_t rows, const OrvcUniformityLimits_t *limits,
+                                             OrvcUniformityCell_t *result,
+                                             OrvcUniformitySummary_t *summary, char *why,
+                                             size_t whySize);
+
 /** What a display profile is built from, all measured at one place of the screen, in one unit
     (cd/m² with the SDK's calibrations). */
 typedef struct OrvcDisplayMeasurements_t {

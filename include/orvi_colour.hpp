@@ -737,6 +737,37 @@ inline OrvcDeltaESummary_t summarise_delta_e(const std::vector<double> &deltaE,
     return summary;
 }
 
+/// A uniformity grid's cells and summary (OrvcEvaluateUniformity()).
+struct Uniformity {
+    std::vector<OrvcUniformityCell_t> cells; ///< row by row from the top, each from the left
+    OrvcUniformitySummary_t summary;         ///< worst values and the verdict
+};
+
+/// Compares each cell of a grid of odd sides with its centre; @p limits empty takes ISO 12646's.
+/// Throws Error with the library's reason.
+inline Uniformity evaluate_uniformity(const std::vector<XYZ> &cells, uint32_t columns,
+                                      uint32_t rows,
+                                      std::optional<OrvcUniformityLimits_t> limits = std::nullopt)
+{
+    if (cells.size() != size_t{columns} * rows) {
+        throw Error(OrvcErrInvalidArgument, "OrvcEvaluateUniformity",
+                    "as many cells as the grid has are needed");
+    }
+    std::vector<OrvcXYZ_t> in;
+    for (const XYZ &cell : cells) {
+        in.push_back(detail::ToC(cell));
+    }
+    Uniformity result{std::vector<OrvcUniformityCell_t>(cells.size()), {}};
+    char why[256] = "";
+    const OrvcStatus_t status =
+        OrvcEvaluateUniformity(in.data(), columns, rows, limits ? &*limits : nullptr,
+                               result.cells.data(), &result.summary, why, sizeof why);
+    if (status != OrvcOk) {
+        throw Error(status, "OrvcEvaluateUniformity", why);
+    }
+    return result;
+}
+
 /// A matrix/shaper ICC display profile from measurements (OrvcBuildDisplayProfile()): its bytes.
 /// Throws Error with the library's reason.
 inline std::vector<uint8_t> build_display_profile(const OrvcDisplayMeasurements_t &measurements,

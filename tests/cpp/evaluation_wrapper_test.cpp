@@ -98,4 +98,18 @@ TEST(EvaluationWrapper, AProfileIsBuiltAndPredictsItsWhiteAndBlack)
                  orvi::colour::Error);
 }
 
+TEST(EvaluationWrapper, UniformityGivesTheCResultsAndRefusesAGridWithoutACentre)
+{
+    std::vector<orvi::XYZ> cells(9, *orvi::colour::tristimulus({0.3127, 0.3290}, 100.0));
+    cells[2] = *orvi::colour::tristimulus({0.3127, 0.3290}, 80.0);
+    const orvi::colour::Uniformity grid = orvi::colour::evaluate_uniformity(cells, 3, 3);
+    EXPECT_NEAR(grid.cells[2].luminanceDeviationPercent, -20.0, 1e-9);
+    EXPECT_EQ(grid.summary.failedCells, 1u);
+    const orvi::colour::Uniformity loose =
+        orvi::colour::evaluate_uniformity(cells, 3, 3, OrvcUniformityLimits_t{25.0, 0.01});
+    EXPECT_EQ(loose.summary.passed, 1u);
+    const std::vector<orvi::XYZ> four(4, cells[0]);
+    EXPECT_THROW(orvi::colour::evaluate_uniformity(four, 2, 2), orvi::colour::Error);
+}
+
 } // namespace

@@ -67,6 +67,22 @@ class _DeltaESummary(ctypes.Structure):
                 ("percentile95", ctypes.c_double), ("passed", ctypes.c_uint32)]
 
 
+class _UniformityLimits(ctypes.Structure):
+    _fields_ = [("luminancePercent", ctypes.c_double), ("deltaUpVp", ctypes.c_double)]
+
+
+class _UniformityCell(ctypes.Structure):
+    _fields_ = [("column", ctypes.c_uint32), ("row", ctypes.c_uint32), ("xyz", _library.OrvcXYZ),
+                ("luminanceDeviationPercent", ctypes.c_double),
+                ("chromaticityDefined", ctypes.c_uint32), ("deltaUpVp", ctypes.c_double),
+                ("passed", ctypes.c_uint32)]
+
+
+class _UniformitySummary(ctypes.Structure):
+    _fields_ = [("worstLuminancePercent", ctypes.c_double), ("worstDeltaUpVp", ctypes.c_double),
+                ("failedCells", ctypes.c_uint32), ("passed", ctypes.c_uint32)]
+
+
 class _DisplayMeasurements(ctypes.Structure):
     _fields_ = [("white", _library.OrvcXYZ), ("black", _library.OrvcXYZ),
                 ("primaries", _library.OrvcXYZ * 3), ("rampCount", ctypes.c_uint32),
@@ -95,6 +111,10 @@ _TABLE = {
     "OrvcSummariseDeltaE": (_library._status, [_library._double_p, ctypes.c_uint32,
                                                ctypes.c_double, ctypes.c_double,
                                                _P(_DeltaESummary)]),
+    "OrvcEvaluateUniformity": (_library._status, [_P(_library.OrvcXYZ), ctypes.c_uint32,
+                                                  ctypes.c_uint32, _P(_UniformityLimits),
+                                                  _P(_UniformityCell), _P(_UniformitySummary),
+                                                  ctypes.c_char_p, ctypes.c_size_t]),
     "OrvcBuildDisplayProfile": (_library._status, [_P(_DisplayMeasurements), _P(_ProfileOptions),
                                                    ctypes.c_void_p, ctypes.c_size_t,
                                                    _P(ctypes.c_size_t), ctypes.c_char_p,
@@ -301,3 +321,38 @@ def display_profile_xyz(profile: bytes, rgb, white_Y: float = 0.0):
     if code != 0:
         raise ColourError(code, "OrvcDisplayProfileXYZ", why.value.decode())
     return [(xyz.X, xyz.Y, xyz.Z) for xyz in out[:len(triples)]]
+
+
+class UniformityCell(NamedTuple):
+    """One cell against the centre; `delta_upvp` is None for a cell without light."""
+    column: int
+    row: int
+    luminance_deviation_percent: float
+    delta_upvp: Optional[float]
+    passed: bool
+
+
+ISO12646_LUMINANCE_PERCENT = 10.0  # ORVC_ISO12646_LUMINANCE_PERCENT
+ISO12646_DELTA_UPVP = 0.01  # ORVC_ISO12646_DELTA_UPVP
+
+
+def evaluate_uniformity(cells, columns: int, rows: int,
+                        luminance_percent: float = ISO12646_LUMINANCE_PERCENT,
+                        delta_upvp: float = ISO12646_DELTA_UPVP):
+    """Compare each cell (X, Y, Z, row by row from the top) of a grid of odd sides with its
+    centre; the limits default to ISO 12646's. Returns the cells and whether all passed."""
+    count = columns * rows
+    if len(cells) != count:
+        raise ValueError("as many cells as the grid has are needed")
+    c_cells = (_library.OrvcXYZ * count)(*[_library.OrvcXYZ(*xyz) for xyz in cells])
+    out = (_UniformityCell * count)()
+    summary = _UniformitySummary()
+    limits = _UniformityLimits(luminance_percent, delta_upvp)
+    why = ctypes.create_string_buffer(256)
+    code = _lib().OrvcEvaluateUniformity(c_cells, columns, rows, ctypes.byref(limits), out,
+                                         ctypes.byref(summary), why, len(why))
+    if code != 0:
+        raise ColourError(code, "OrvcEvaluateUniformity", why.value.decode())
+    return ([UniformityCell(c.column, c.row, c.luminanceDeviationPercent,
+                            c.deltaUpVp if c.chromaticityDefined else None, bool(c.passed))
+             for c in out], bool(summary.passed))

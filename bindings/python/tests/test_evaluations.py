@@ -63,6 +63,18 @@ class EvaluationsTest(unittest.TestCase):
                                               levels, ramps)
         self.assertEqual(refused.exception.code, -2)
 
+    def test_uniformity_against_the_centre(self):
+        white = colour.tristimulus((0.3127, 0.3290), 100.0)
+        cells = [white] * 9
+        cells[0] = colour.tristimulus((0.3127, 0.3290), 85.0)
+        result, passed = evaluations.evaluate_uniformity(cells, 3, 3)
+        self.assertFalse(passed)
+        self.assertAlmostEqual(result[0].luminance_deviation_percent, -15.0)
+        self.assertEqual([c.passed for c in result].count(False), 1)
+        self.assertTrue(evaluations.evaluate_uniformity(cells, 3, 3, luminance_percent=15.0)[1])
+        with self.assertRaises(colour.ColourError):
+            evaluations.evaluate_uniformity(cells[:4], 2, 2)
+
 
 if __name__ == "__main__":
     unittest.main()
