@@ -1259,6 +1259,40 @@ ORVC_API OrvcStatus_t OrvcEvaluateUniformity(const OrvcXYZ_t *cells, uint32_t co
                                              OrvcUniformitySummary_t *summary, char *why,
                                              size_t whySize);
 
+/**
+ * The chromaticity of CIE daylight of a correlated colour temperature (CIE 15's daylight locus,
+ * 4000 K to 25000 K, with the temperature as given: 6504 K is D65's).
+ * @param kelvin  4000 to 25000
+ * @param xyY     x, y with Y set to 1, written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer or a temperature outside the range.
+ */
+ORVC_API OrvcStatus_t OrvcDaylightLocus(double kelvin, OrvcxyY_t *xyY);
+
+/** Where a white stands against its target and how to move it, filled by OrvcWhitePointGuidance(). */
+typedef struct OrvcWhiteGuidance_t {
+    OrvcxyY_t measured;              /**< the white's x, y and Y */
+    double deltaUpVp;                /**< its distance in u′, v′ from the target */
+    double deltaE2000;               /**< CIEDE2000 to the target at the white's luminance (CIELAB relative to the target) */
+    double channelChangePercent[3];  /**< R, G, B: raise (positive) or lower (negative) that channel's light by this share of what it gives now, so that the white reaches the target at its present luminance */
+} OrvcWhiteGuidance_t;
+
+/**
+ * How far a white is from a target chromaticity and which channels to raise or lower. The
+ * white's light is split among the primaries (their chromaticities; the BT.709 ones when the
+ * display's are not given), and the split that gives the target at the same luminance is
+ * compared with it, channel by channel.
+ * @param white      the measured white
+ * @param target     the target's x, y (Y not used)
+ * @param primaries  the display's red, green and blue x, y (Y not used); null: BT.709's
+ * @param guidance   written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer or a value that is not finite;
+ *          #OrvcErrUndefined when the white has no light or chromaticity, the target is no
+ *          chromaticity, or the primaries cannot mix the white or the target.
+ */
+ORVC_API OrvcStatus_t OrvcWhitePointGuidance(const OrvcXYZ_t *white, const OrvcxyY_t *target,
+                                             const OrvcxyY_t primaries[3],
+                                             OrvcWhiteGuidance_t *guidance);
+
 /** What a display profile is built from, all measured at one place of the screen, in one unit
     (cd/m² with the SDK's calibrations). */
 typedef struct OrvcDisplayMeasurements_t {

@@ -768,6 +768,36 @@ inline Uniformity evaluate_uniformity(const std::vector<XYZ> &cells, uint32_t co
     return result;
 }
 
+/// x, y of CIE daylight of a temperature, 4000 K to 25000 K (OrvcDaylightLocus()).
+inline Chromaticity daylight_locus(double kelvin)
+{
+    OrvcxyY_t out{};
+    detail::Defined(OrvcDaylightLocus(kelvin, &out), "OrvcDaylightLocus");
+    return Chromaticity{out.x, out.y};
+}
+
+/// A white against its target and how to move each channel (OrvcWhitePointGuidance()); @p
+/// primaries empty takes BT.709's. Empty where the white or target cannot be reached.
+inline std::optional<OrvcWhiteGuidance_t>
+white_point_guidance(const XYZ &white, const Chromaticity &target,
+                     std::optional<std::array<Chromaticity, 3>> primaries = std::nullopt)
+{
+    const OrvcXYZ_t in = detail::ToC(white);
+    const OrvcxyY_t goal{target.x, target.y, 1.0};
+    OrvcxyY_t own[3] = {};
+    if (primaries) {
+        for (int c = 0; c < 3; ++c) {
+            own[c] = {(*primaries)[c].x, (*primaries)[c].y, 1.0};
+        }
+    }
+    OrvcWhiteGuidance_t out{};
+    if (!detail::Defined(OrvcWhitePointGuidance(&in, &goal, primaries ? own : nullptr, &out),
+                         "OrvcWhitePointGuidance")) {
+        return std::nullopt;
+    }
+    return out;
+}
+
 /// A matrix/shaper ICC display profile from measurements (OrvcBuildDisplayProfile()): its bytes.
 /// Throws Error with the library's reason.
 inline std::vector<uint8_t> build_display_profile(const OrvcDisplayMeasurements_t &measurements,

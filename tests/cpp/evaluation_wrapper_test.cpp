@@ -112,4 +112,16 @@ TEST(EvaluationWrapper, UniformityGivesTheCResultsAndRefusesAGridWithoutACentre)
     EXPECT_THROW(orvi::colour::evaluate_uniformity(four, 2, 2), orvi::colour::Error);
 }
 
+TEST(EvaluationWrapper, WhitePointGuidanceGivesTheCResults)
+{
+    const orvi::Chromaticity d65 = orvi::colour::daylight_locus(6504.0);
+    const orvi::XYZ bluish = *orvi::colour::tristimulus({0.30, 0.31}, 100.0);
+    const auto advice = orvi::colour::white_point_guidance(bluish, d65);
+    ASSERT_TRUE(advice);
+    EXPECT_LT(advice->channelChangePercent[2], 0.0);
+    const orvi::XYZ none{0.0, 0.0, 0.0};
+    EXPECT_FALSE(orvi::colour::white_point_guidance(none, d65));
+    EXPECT_THROW(orvi::colour::daylight_locus(2000.0), orvi::colour::Error);
+}
+
 } // namespace

@@ -83,6 +83,11 @@ class _UniformitySummary(ctypes.Structure):
                 ("failedCells", ctypes.c_uint32), ("passed", ctypes.c_uint32)]
 
 
+class _WhiteGuidance(ctypes.Structure):
+    _fields_ = [("measured", _library.OrvcxyY), ("deltaUpVp", ctypes.c_double),
+                ("deltaE2000", ctypes.c_double), ("channelChangePercent", ctypes.c_double * 3)]
+
+
 class _DisplayMeasurements(ctypes.Structure):
     _fields_ = [("white", _library.OrvcXYZ), ("black", _library.OrvcXYZ),
                 ("primaries", _library.OrvcXYZ * 3), ("rampCount", ctypes.c_uint32),
@@ -115,6 +120,9 @@ _TABLE = {
                                                   ctypes.c_uint32, _P(_UniformityLimits),
                                                   _P(_UniformityCell), _P(_UniformitySummary),
                                                   ctypes.c_char_p, ctypes.c_size_t]),
+    "OrvcDaylightLocus": (_library._status, [ctypes.c_double, _P(_library.OrvcxyY)]),
+    "OrvcWhitePointGuidance": (_library._status, [_P(_library.OrvcXYZ), _P(_library.OrvcxyY),
+                                                  _P(_library.OrvcxyY), _P(_WhiteGuidance)]),
     "OrvcBuildDisplayProfile": (_library._status, [_P(_DisplayMeasurements), _P(_ProfileOptions),
                                                    ctypes.c_void_p, ctypes.c_size_t,
                                                    _P(ctypes.c_size_t), ctypes.c_char_p,
@@ -356,3 +364,37 @@ def evaluate_uniformity(cells, columns: int, rows: int,
     return ([UniformityCell(c.column, c.row, c.luminanceDeviationPercent,
                             c.deltaUpVp if c.chromaticityDefined else None, bool(c.passed))
              for c in out], bool(summary.passed))
+
+
+class WhiteGuidance(NamedTuple):
+    """A white against its target: x, y, Y, Δu′v′, CIEDE2000, and per channel R, G, B the share
+    in percent by which to raise (positive) or lower (negative) its light."""
+    x: float
+    y: float
+    Y: float
+    delta_upvp: float
+    delta_e2000: float
+    change_percent: Tuple[float, float, float]
+
+
+def daylight_locus(kelvin: float):
+    """x, y of CIE daylight of a temperature, 4000 K to 25000 K."""
+    out = _library.OrvcxyY()
+    _defined(_lib().OrvcDaylightLocus(kelvin, ctypes.byref(out)), "OrvcDaylightLocus")
+    return (out.x, out.y)
+
+
+def white_point_guidance(white, target, primaries=None) -> Optional[WhiteGuidance]:
+    """How far a measured white (X, Y, Z) is from a target (x, y) and how to move each channel;
+    `primaries`: the display's three (x, y), or None for BT.709's. None where it cannot be
+    reached."""
+    own = None
+    if primaries is not None:
+        own = (_library.OrvcxyY * 3)(*[_library.OrvcxyY(x, y, 1.0) for x, y in primaries])
+    out = _WhiteGuidance()
+    if not _defined(_lib().OrvcWhitePointGuidance(
+            ctypes.byref(_library.OrvcXYZ(*white)), ctypes.byref(_library.OrvcxyY(target[0], target[1], 1.0)),
+            own, ctypes.byref(out)), "OrvcWhitePointGuidance"):
+        return None
+    return WhiteGuidance(out.measured.x, out.measured.y, out.measured.Y, out.deltaUpVp,
+                         out.deltaE2000, tuple(out.channelChangePercent))

@@ -75,6 +75,13 @@ class EvaluationsTest(unittest.TestCase):
         with self.assertRaises(colour.ColourError):
             evaluations.evaluate_uniformity(cells[:4], 2, 2)
 
+    def test_white_point_guidance(self):
+        d65 = evaluations.daylight_locus(6504.0)
+        advice = evaluations.white_point_guidance(colour.tristimulus((0.30, 0.31), 100.0), d65)
+        self.assertLess(advice.change_percent[2], 0.0)
+        self.assertGreater(advice.delta_upvp, 0.005)
+        self.assertIsNone(evaluations.white_point_guidance((0.0, 0.0, 0.0), d65))
+
 
 if __name__ == "__main__":
     unittest.main()
