@@ -74,8 +74,9 @@ class LayerCheckTest(unittest.TestCase):
             ("measure/backlight.cpp", "calib/catalogue.h", "measure may not include calib"),
             # The virtual instrument keeps its own reading of the protocol.
             ("sim/backend.cpp", "link/protocol.h", "sim may not include link"),
-            # The tool uses the public headers, not the instrument object.
+            # The tool uses the public headers, not the instrument object nor the colour layer.
             ("tools/orvi/app.cpp", "instrument/instrument.h", "tools may not include instrument"),
+            ("tools/orvi/app.cpp", "colour/matrix.h", "tools may not include colour"),
             # The library never includes the virtual instrument's header.
             ("link/commander.cpp", "orvi_virtual.h", "link may not include orvi_virtual.h"),
             # liborvi-colour is built on the public interface, never on the instrument object
