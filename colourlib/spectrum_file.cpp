@@ -153,7 +153,7 @@ void ReadCgats(std::string_view text, const std::string &source, double *spectru
     std::copy(values.begin(), values.end(), spectrum);
 }
 
-bool IsCgatsName(const std::string &path)
+bool IsSpectralCgatsPath(const std::string &path)
 {
     return path.size() > 3 && path.compare(path.size() - 3, 3, ".sp") == 0;
 }
@@ -187,7 +187,7 @@ extern "C" ORVC_API OrvcStatus_t OrvcSpectrumReadFile(const char *path,
         const std::string bytes =
             orvi::colourlib::ReadFileBytes(path, orvi::colourlib::kCgatsMaxFileSize);
         double read[ORVC_SPECTRUM_SAMPLES];
-        if (IsCgatsName(path)) {
+        if (IsSpectralCgatsPath(path)) {
             ReadCgats(bytes, path, read);
         } else {
             ReadText(bytes, path, read);

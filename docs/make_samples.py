@@ -13,6 +13,8 @@
                     spectrum:FILE
   patches.csv       reference Y, x, y and sensor values R, G, B of six colours, made with one
                     known matrix, for orvi fit
+  display.ccss      the same display's spectra as a CCSS file (CGATS) at 5 nm, for
+                    orvi measure --ccss and liborvi-colour's CCSS reader
 
   python3 docs/make_samples.py OUTPUT_FOLDER
 """
@@ -139,6 +141,23 @@ def patches():
     return "\n".join(rows) + "\n"
 
 
+def ccss():
+    """The display's four spectra as a CCSS file: 71 bands at 5 nm from 380 to 730 nm."""
+    names = ["red", "green", "blue", "white"]
+    bands = list(range(FIRST_NM, LAST_NM + 1, 5))
+    lines = ["CCSS", 'DESCRIPTOR "Sample LCD"', 'ORIGINATOR "make_samples.py"',
+             'TECHNOLOGY "LCD"', 'DISPLAY "Sample panel"', 'KEYWORD "SPECTRAL_BANDS"',
+             'SPECTRAL_BANDS "%d"' % len(bands), 'KEYWORD "SPECTRAL_START_NM"',
+             'SPECTRAL_START_NM "%d"' % FIRST_NM, 'KEYWORD "SPECTRAL_END_NM"',
+             'SPECTRAL_END_NM "%d"' % LAST_NM, "NUMBER_OF_FIELDS %d" % (len(bands) + 1),
+             "BEGIN_DATA_FORMAT", "SAMPLE_ID " + " ".join("SPEC_%d" % nm for nm in bands),
+             "END_DATA_FORMAT", "NUMBER_OF_SETS %d" % len(names), "BEGIN_DATA"]
+    for index, name in enumerate(names):
+        values = spectrum(name)
+        lines.append(" ".join([str(index + 1)] + [repr(values[nm - FIRST_NM]) for nm in bands]))
+    return "\n".join(lines + ["END_DATA"]) + "\n"
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -152,6 +171,7 @@ def main():
         lines = ["%d %r" % (FIRST_NM + k, v) for k, v in enumerate(spectrum(name))]
         (out / (name + ".txt")).write_text("\n".join(lines) + "\n")
     (out / "patches.csv").write_text(patches())
+    (out / "display.ccss").write_text(ccss())
     print("sample files written to", out)
 
 

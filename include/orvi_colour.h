@@ -95,6 +95,10 @@ enum OrvcStatusCode_t {
     /* -200 to -299: flicker analysis */
 
     /* -300 to -399: patch loop and patch sources */
+    OrvcErrPatchSource = -300,    /**< The patch source could not show a patch (the window was closed, the command failed); the sentence says why. */
+    OrvcErrMeasurement = -301,    /**< The instrument failed a reading (unplugged, timed out, refused); the sentence names its status. */
+    OrvcErrStopped = -302,        /**< The caller's callback stopped the run. */
+    OrvcErrNotSettled = -303,     /**< The display's light did not settle within the longest wait measured for. */
     OrvcErrPatchWindowNotOpened = -350,  /**< No browser page opened the patch window's address in time. */
     OrvcErrPatchWindowClosed = -351,     /**< The patch window's page was closed or stopped asking for colours, or the window was closed. */
     OrvcErrPatchWindowNotPainted = -352, /**< The patch window's page did not confirm a colour in time. */
@@ -422,6 +426,148 @@ typedef struct OrvcPatchSource_t {
     /** May be null: called once when the run ends, whatever its outcome. */
     void (*finish)(void *context);
 } OrvcPatchSource_t;
+
+/** @} */
+
+/* ---------------------------------------------------------------------------------------------
+ * The patch loop
+ * ------------------------------------------------------------------------------------------- */
+
+/**
+ * @defgroup orvc_patches The patch loop
+ * @brief Show a colour on a display, wait until it has settled, measure it, go on.
+ *
+ * The display is driven through a patch source (#OrvcPatchSource_t): the virtual display
+ * (orvi_virtual.h), a command run before each reading, the browser patch window, or an
+ * application's own window. The instrument is any handle of orvi.h, opened.
+ *
+ * Threads: a run blocks on the caller's thread; the source's functions and the callbacks are
+ * called from it. The instrument must not be used by another thread during the run.
+ * @{
+ */
+
+/** One measured patch. */
+typedef struct OrvcPatchReading_t {
+    OrvcXYZ_t xyz;             /**< As the instrument reports it through its current calibration
+                                    (absolute: cd/m² with the SDK's calibrations). */
+    double integrationSeconds; /**< The integration time of the reading kept. */
+    double repeatabilityY;     /**< #OrvcPatchLoopOptions_t::precision runs: the estimated relative
+                                    standard deviation of Y at that time; 0 otherwise. */
+} OrvcPatchReading_t;
+
+/** How a run waits and measures. Zero-initialise it, then set what you need. */
+typedef struct OrvcPatchLoopOptions_t {
+    /** Milliseconds to wait after the source has shown a patch and before it is measured. */
+    uint32_t settleMs;
+    /** Above 0: the integration time of every reading (seconds); 0 keeps the instrument's. */
+    double integrationSeconds;
+    /** Above 0: pick each patch's integration time so that the relative standard deviation of Y
+        reaches this (0.001 is 0.1 %): a short first reading of probeSeconds, then one of the time
+        the estimate asks for, from probeSeconds to maxIntegrationSeconds. The estimate is the
+        count resolution of a frequency reading, so these runs measure in the frequency mode;
+        the instrument's mode and integration time are put back at the end. */
+    double precision;
+    double probeSeconds;          /**< 0: 0.05 s. */
+    double maxIntegrationSeconds; /**< 0: 10 s. */
+    /** May be null (then the run sleeps for real): waits this many milliseconds, in the time of
+        the instrument's world (OrviVirtualBusWait() for the virtual bus). */
+    void (*wait)(void *context, uint32_t milliseconds);
+    void *waitContext; /**< Handed to wait. */
+    /** May be null: called with each patch as soon as it is measured (to save it at once); any
+        status but #OrvcOk stops the run with #OrvcErrStopped. */
+    OrvcStatus_t (*measured)(void *context, const OrvcPatch_t *patch,
+                             const OrvcPatchReading_t *reading);
+    void *measuredContext; /**< Handed to measured. */
+} OrvcPatchLoopOptions_t;
+
+/**
+ * Measure patches one after the other: show each through the source, wait settleMs, measure,
+ * report it to the measured callback and into @p readings. A patch whose count is 0 is passed
+ * on with index set to its place in @p patches and count to @p count; one whose count is set
+ * keeps its index and count (a run that goes on with the rest of a longer set numbers its
+ * patches as in the whole set). The source's finish is called once at the end, whatever the
+ * outcome.
+ * @param instrument An opened instrument handle of orvi.h.
+ * @param source The patch source; its show must be set.
+ * @param patches @p count patches.
+ * @param count How many; 0 measures nothing.
+ * @param options May be null: no wait, the instrument's integration time.
+ * @param[out] readings May be null; else @p count readings, written up to the patch that failed.
+ * @param[out] done May be null; the patches measured (all of them on success).
+ * @param[out] why The reason of a failure, naming the patch.
+ * @param whySize Its size.
+ * @returns #OrvcOk; #OrvcErrInvalidArgument (nothing shown) for a null source, show or patches
+ *          with a count, or an RGB value outside 0..1 or a negative or non-finite option;
+ *          #OrvcErrPatchSource, #OrvcErrMeasurement or #OrvcErrStopped at the patch that failed;
+ *          what came before it stays measured and reported.
+ */
+ORVC_API OrvcStatus_t OrvcMeasurePatches(void *instrument, const OrvcPatchSource_t *source,
+                                         const OrvcPatch_t *patches, uint32_t count,
+                                         const OrvcPatchLoopOptions_t *options,
+                                         OrvcPatchReading_t *readings, uint32_t *done, char *why,
+                                         size_t whySize);
+
+/**
+ * Measure how long the display takes to settle, once: white for a second, then black read in
+ * short readings until Y stays within 1 % of the white-black range of its end value, then white
+ * again the same way. The result is the longer of the two, from the moment the source had
+ * shown the colour, rounded up to whole milliseconds. The source's finish is not called: the
+ * same source goes on to show the patch run.
+ * @param instrument An opened instrument handle of orvi.h.
+ * @param source The patch source.
+ * @param readingSeconds The short readings' integration time; 0: 0.02 s.
+ * @param maxMs The longest settling time looked for; 0: 2000 ms.
+ * @param wait As OrvcPatchLoopOptions_t::wait; may be null.
+ * @param waitContext Its context.
+ * @param[out] settleMs The settling time.
+ * @param[out] why The reason of a failure.
+ * @param whySize Its size.
+ * @returns #OrvcOk; #OrvcErrInvalidArgument; #OrvcErrPatchSource; #OrvcErrMeasurement;
+ *          #OrvcErrNotSettled when the light still moved after maxMs. The instrument's integration
+ *          time and mode are put back.
+ */
+ORVC_API OrvcStatus_t OrvcMeasureSettleTime(void *instrument, const OrvcPatchSource_t *source,
+                                            double readingSeconds, uint32_t maxMs,
+                                            void (*wait)(void *context, uint32_t milliseconds),
+                                            void *waitContext, uint32_t *settleMs, char *why,
+                                            size_t whySize);
+
+/**
+ * A patch source that runs a program before each reading, with no shell: the template's words
+ * become its arguments, each "{r}", "{g}", "{b}" in a word replaced by that channel in 0..1
+ * (six decimals) and each "{r8}", "{g8}", "{b8}" by it in 0..255 (rounded); a template with
+ * none of them gets r, g, b appended as three arguments. The patch counts as shown when the
+ * program exits with status 0; any other end stops the run with a sentence.
+ * @param argv The template: the program (looked up in PATH when it has no folder) and its
+ *        arguments; @p argc words, copied.
+ * @param argc At least 1.
+ * @param[out] source Filled in; release it with OrvcReleaseCommandPatchSource().
+ * @returns #OrvcOk, or #OrvcErrInvalidArgument.
+ */
+ORVC_API OrvcStatus_t OrvcCommandPatchSource(const char *const *argv, uint32_t argc,
+                                             OrvcPatchSource_t *source);
+/**
+ * Free what OrvcCommandPatchSource() keeps; the source may not be used afterwards.
+ * @param source A source it filled in; others are left alone.
+ */
+ORVC_API void OrvcReleaseCommandPatchSource(OrvcPatchSource_t *source);
+
+/**
+ * Split a command line into words as a POSIX shell splits a simple command, without running a
+ * shell: blanks separate words; single quotes keep everything literally; double quotes keep
+ * everything but \" and \\; a backslash outside quotes keeps the next character. Nothing is
+ * expanded ($, *, ~, ; and | are ordinary characters).
+ * @param line The text.
+ * @param[out] words Receives the words one after the other, each NUL-terminated.
+ * @param wordsSize Size of @p words.
+ * @param[out] count The number of words.
+ * @param[out] why The reason of a failure.
+ * @param whySize Its size.
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for an unclosed quote, no word at all, or words that
+ *          do not fit.
+ */
+ORVC_API OrvcStatus_t OrvcSplitCommandLine(const char *line, char *words, size_t wordsSize,
+                                           uint32_t *count, char *why, size_t whySize);
 
 /** @} */
 

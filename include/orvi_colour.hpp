@@ -28,6 +28,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -208,6 +210,65 @@ inline std::optional<double> parse_number(std::string_view text)
 }
 
 /// @}
+
+/// One measured patch of measure_patches().
+struct PatchReading {
+    XYZ xyz;                       ///< as the instrument reports it (cd/m² with the SDK's calibrations)
+    double integration_seconds;    ///< the integration time of the reading kept
+    double repeatability_y;        ///< with a precision: the estimated relative deviation of Y
+};
+
+/// Measures each RGB colour (0..1) in turn through a patch source (OrvcMeasurePatches): shows it,
+/// waits options.settleMs, measures it and calls @p on_patch (may be empty) with its index and
+/// reading, so the application saves it at once. A failure throws Error with the library's
+/// sentence, which names the patch; @p on_patch has seen every patch before it. An exception of
+/// @p on_patch stops the run and is thrown again.
+inline std::vector<PatchReading>
+measure_patches(const Instrument &instrument, const OrvcPatchSource_t &source,
+                const std::vector<std::array<double, 3>> &colours,
+                OrvcPatchLoopOptions_t options = {},
+                const std::function<void(std::uint32_t, const PatchReading &)> &on_patch = {})
+{
+    struct Run {
+        const std::function<void(std::uint32_t, const PatchReading &)> &on_patch;
+        std::vector<PatchReading> readings;
+        std::exception_ptr raised;
+    } run{on_patch, {}, {}};
+    std::vector<OrvcPatch_t> patches(colours.size());
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        patches[i].rgb[0] = colours[i][0];
+        patches[i].rgb[1] = colours[i][1];
+        patches[i].rgb[2] = colours[i][2];
+    }
+    options.measured = [](void *context, const OrvcPatch_t *patch,
+                          const OrvcPatchReading_t *reading) -> OrvcStatus_t {
+        auto &self = *static_cast<Run *>(context);
+        self.readings.push_back(PatchReading{{reading->xyz.X, reading->xyz.Y, reading->xyz.Z},
+                                             reading->integrationSeconds,
+                                             reading->repeatabilityY});
+        try {
+            if (self.on_patch) {
+                self.on_patch(patch->index, self.readings.back());
+            }
+        } catch (...) {
+            self.raised = std::current_exception();
+            return OrvcErrStopped;
+        }
+        return OrvcOk;
+    };
+    options.measuredContext = &run;
+    char why[512] = "";
+    const OrvcStatus_t status = OrvcMeasurePatches(
+        instrument.handle(), &source, patches.data(), static_cast<std::uint32_t>(patches.size()),
+        &options, nullptr, nullptr, why, sizeof why);
+    if (run.raised) {
+        std::rethrow_exception(run.raised);
+    }
+    if (status != OrvcOk) {
+        throw Error(status, "OrvcMeasurePatches", why);
+    }
+    return run.readings;
+}
 
 /// @defgroup cpp_spectra C++: spectra (liborvi-colour)
 /// @{

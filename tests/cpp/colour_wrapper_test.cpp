@@ -71,6 +71,43 @@ TEST(ColourWrapper, UndefinedIsEmptyAndInvalidThrows)
     EXPECT_EQ(orvi::colour::delta_e2000(*white, *white), 0.0);
 }
 
+TEST(ColourWrapper, PatchesAreMeasuredOnTheVirtualDisplayAndAFailureNamesItsPatch)
+{
+    orvi::VirtualBus bus;
+    orvi::VirtualDisplay display = bus.add_display();
+    bus.add().set_noise(0.0).place_on(display);
+    orvi::Registry registry;
+    orvi::Instrument instrument = registry.instrument(0);
+    instrument.open();
+    OrvcPatchSource_t source{};
+    ASSERT_EQ(OrviVirtualDisplayPatchSource(display.get(), &source), 0);
+    OrvcPatchLoopOptions_t options{};
+    options.settleMs = 20;
+    options.wait = OrviVirtualBusWait;
+    options.waitContext = bus.get();
+    const std::vector<std::array<double, 3>> colours = {{1, 1, 1}, {0.2, 0.5, 0.9}};
+    std::vector<std::uint32_t> seen;
+    const auto readings = orvi::colour::measure_patches(
+        instrument, source, colours, options,
+        [&seen](std::uint32_t index, const orvi::colour::PatchReading &) {
+            seen.push_back(index);
+        });
+    ASSERT_EQ(readings.size(), 2u);
+    EXPECT_EQ(seen, (std::vector<std::uint32_t>{0, 1}));
+    const double truth = display.true_xyz(0.2, 0.5, 0.9)[1];
+    EXPECT_NEAR(readings[1].xyz.Y, truth, 0.02 * truth);
+
+    OrviVirtualDisplaySetClosed(display.get(), 1);
+    try {
+        orvi::colour::measure_patches(instrument, source, colours, options);
+        ADD_FAILURE() << "a closed display's source must stop the run";
+    } catch (const orvi::colour::Error &error) {
+        EXPECT_EQ(error.status(), OrvcErrPatchSource);
+        EXPECT_NE(std::string(error.what()).find("patch 1 of 2"), std::string::npos)
+            << error.what();
+    }
+}
+
 TEST(ColourWrapper, SpectraAreTypedAndTheirFaultsCarryTheReason)
 {
     const orvi::colour::Spectrum d65 = orvi::colour::illuminant_d65();

@@ -51,6 +51,15 @@ OrviVirtualInstrument_t *Session::Virtual() const
     return bus ? (*bus)[0].get() : nullptr;
 }
 
+OrviVirtualDisplay_t *Session::Display()
+{
+    if (display == nullptr && bus) {
+        display = OrviVirtualBusAddDisplay(bus->get());
+        OrviVirtualPlaceOnDisplay(Virtual(), display, 0.5, 0.5);
+    }
+    return display;
+}
+
 void *Session::OpenInstrument()
 {
     void *handle = Instrument();

@@ -35,6 +35,11 @@ public:
     void *OpenInstrument();
     // The virtual instrument behind --simulate, or null.
     OrviVirtualInstrument_t *Virtual() const;
+    // Its bus, or null.
+    OrviVirtualBus_t *Bus() const { return bus ? bus->get() : nullptr; }
+    // With --simulate, a virtual display the virtual instrument hangs in front of (made at the
+    // first call); null otherwise.
+    OrviVirtualDisplay_t *Display();
     const GlobalOptions &Options() const { return options; }
 
 private:
@@ -42,6 +47,7 @@ private:
     // The bus outlives the registry: the registry's instruments talk to it until they go.
     std::optional<orvi::VirtualBus> bus;
     std::optional<orvi::Registry> registry;
+    OrviVirtualDisplay_t *display = nullptr;
 };
 
 // "no instrument found" with what to check, for list and for any command that needs one.
