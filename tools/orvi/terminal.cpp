@@ -12,8 +12,12 @@ bool StandardErrorIsTerminal()
 #else
 #  include <unistd.h>
 
+namespace orvi::tool {
+
 bool StandardErrorIsTerminal()
 {
     return isatty(fileno(stderr)) != 0;
 }
 #endif
+
+} // namespace orvi::tool
