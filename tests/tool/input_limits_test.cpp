@@ -11,9 +11,9 @@
 
 #if !defined(_WIN32)
 #  include <sys/stat.h>
+#endif
 
 using namespace orvi::tool;
-#endif
 
 namespace {
 

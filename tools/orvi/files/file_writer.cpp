@@ -14,10 +14,9 @@
 #  include <sys/stat.h>
 #else
 #  include <unistd.h>
+#endif
 
 namespace orvi::tool {
-
-#endif
 
 namespace {
 
