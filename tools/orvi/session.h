@@ -11,6 +11,8 @@
 #include "orvi_virtual.hpp"
 #include "tools/orvi/output.h"
 
+namespace orvi::tool {
+
 struct GlobalOptions {
     uint32_t device = 0;
     OutputFormat format = OutputFormat::Text;
@@ -54,3 +56,5 @@ private:
 std::string NoInstrumentAdvice();
 // Why the last enumeration passed over interfaces it listed (OrviGetInitializeError), or "".
 std::string InitializeError();
+
+} // namespace orvi::tool
