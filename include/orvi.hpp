@@ -641,6 +641,14 @@ public:
     {
         return Get<std::uint16_t>(OrviMeasureBacklightFrequency, "OrviMeasureBacklightFrequency");
     }
+    /// One capture of 256 light samples every interval x 100 us (OrviCaptureBacklight).
+    auto capture_backlight(std::uint8_t interval)
+    {
+        std::array<std::uint8_t, 256> samples{};
+        return Policy::Finish(detail::Finish<std::array<std::uint8_t, 256>>(
+            OrviCaptureBacklight(handle_, interval, samples.data()), "OrviCaptureBacklight",
+            [&] { return samples; }));
+    }
     auto last_yxy() const { return Last<Yxy>(OrviResultYxy); }
     auto last_xyz() const { return Last<XYZ>(OrviResultXYZ); }
     auto last_rgb() const { return Last<RGB>(OrviResultRGB); }

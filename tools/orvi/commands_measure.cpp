@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "link/protocol.h"
 #include "orvi_colour.h"
 #include "tools/orvi/catalogue_view.h"
 #include "tools/orvi/cgats_readings.h"
@@ -251,20 +250,12 @@ void RunAmbient(Session &session, bool strict)
 
 constexpr int kCaptureRateHz = 1000;
 
-// The raw 256-sample capture at 1000 samples per second, read with the capture command.
+// The raw 256-sample capture at 1000 samples per second.
 std::vector<uint8_t> CaptureSamples(void *handle)
 {
     constexpr uint8_t kInterval = 10;
-    std::vector<uint8_t> samples;
-    for (uint32_t exchange = 0; exchange < orvi::kCaptureExchanges; ++exchange) {
-        uint8_t request[orvi::kReportLength];
-        orvi::BuildCaptureRequest(exchange, kInterval, request);
-        uint8_t reply[orvi::kReportLength] = {};
-        Check(OrviFuncDoCommand(handle, request, orvi::kPayloadLength, reply, orvi::kReportLength),
-              "capturing the light");
-        const uint8_t *first = reply + orvi::kCaptureReplySampleOffset;
-        samples.insert(samples.end(), first, first + orvi::CaptureSamplesInReply(exchange));
-    }
+    std::vector<uint8_t> samples(256);
+    Check(OrviCaptureBacklight(handle, kInterval, samples.data()), "capturing the light");
     return samples;
 }
 

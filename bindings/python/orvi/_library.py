@@ -98,6 +98,7 @@ _CORE = {
     "OrviGetLastMeasurement": (_status, [_void_p, ctypes.c_uint32, ctypes.c_uint32, _double_p]),
     "OrviMeasureAmbient": (_status, [_void_p, _double_p]),
     "OrviMeasureBacklightFrequency": (_status, [_void_p, ctypes.POINTER(ctypes.c_uint16)]),
+    "OrviCaptureBacklight": (_status, [_void_p, ctypes.c_uint8, ctypes.POINTER(ctypes.c_uint8)]),
     "OrviSetIntegrationTime": (_status, [_void_p, ctypes.c_double]),
     "OrviGetIntegrationTime": (_status, [_void_p, _double_p]),
     "OrviSetMeasurementMode": (_status, [_void_p, ctypes.c_uint32]),
