@@ -31,9 +31,10 @@ OrviStatus_t LoadCMFDataFile(CQuor2OrviCalibrator &instrument, const char *path,
     if (status != OrviSuccess) {
         return status;
     }
-    // Values that are not finite, or that make the matrices non-finite where the built-in table
-    // does not (sensitivities not yet read fit no table), are no colour-matching functions.
-    if (!AllFinite(values, kSpectralTripleSize) ||
+    // Values that are not finite, a ȳ curve that carries no plausible luminance, or values that
+    // make the matrices non-finite where the built-in table does not (sensitivities not yet read
+    // fit no table), are no colour-matching functions.
+    if (!AllFinite(values, kSpectralTripleSize) || !LuminanceCurveIsPlausible(values) ||
         (!instrument.generator.FitsFinite(values) && instrument.generator.FitsFinite(DefaultCMF))) {
         return OrviErrCMFFileFormat;
     }

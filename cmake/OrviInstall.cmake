@@ -7,7 +7,7 @@
 #   virtual_runtime      liborvi-virtual.so.1 / orvi-virtual.dll
 #   virtual_development  orvi_virtual.h, its link or import library, orvi-virtual.pc, Orvi::virtual
 #   colour_runtime       liborvi-colour.so.1 / orvi-colour.dll
-#   colour_development   orvi_colour.h, its link or import library, orvi-colour.pc, Orvi::colour
+#   colour_development   orvi_colour.h(pp), its link or import library, orvi-colour.pc, Orvi::colour
 #   python               the orvi Python package
 include(CMakePackageConfigHelpers)
 
@@ -71,7 +71,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/include/orvi.h ${PROJECT_SOURCE_DIR}/include
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 install(FILES ${PROJECT_SOURCE_DIR}/include/orvi_virtual.h ${PROJECT_SOURCE_DIR}/include/orvi_virtual.hpp
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT virtual_development)
-install(FILES ${PROJECT_SOURCE_DIR}/include/orvi_colour.h
+install(FILES ${PROJECT_SOURCE_DIR}/include/orvi_colour.h ${PROJECT_SOURCE_DIR}/include/orvi_colour.hpp
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT colour_development)
 
 # Orvi::virtual and Orvi::colour have export files of their own, shipped with their headers; the
@@ -128,6 +128,7 @@ else()
 endif()
 set(ORVI_PYTHON_CORE_FILE "$<${ORVI_PYTHON_LIBRARY_FILE}:orvi>")
 set(ORVI_PYTHON_VIRTUAL_FILE "$<${ORVI_PYTHON_LIBRARY_FILE}:orvi-virtual>")
+set(ORVI_PYTHON_COLOUR_FILE "$<${ORVI_PYTHON_LIBRARY_FILE}:orvi-colour>")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/orvi_install_location.py.in
                ${PROJECT_BINARY_DIR}/python/orvi_install_location.py.in @ONLY)
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/python/_install_location.py

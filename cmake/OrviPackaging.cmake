@@ -29,7 +29,7 @@ set(CPACK_COMPONENT_VIRTUAL_RUNTIME_DEPENDS runtime)
 set(CPACK_COMPONENT_VIRTUAL_DEVELOPMENT_DEPENDS virtual_runtime development)
 set(CPACK_COMPONENT_COLOUR_RUNTIME_DEPENDS runtime)
 set(CPACK_COMPONENT_COLOUR_DEVELOPMENT_DEPENDS colour_runtime development)
-set(CPACK_COMPONENT_PYTHON_DEPENDS runtime virtual_runtime)
+set(CPACK_COMPONENT_PYTHON_DEPENDS runtime virtual_runtime colour_runtime)
 if(TARGET orvi_tool)
   list(APPEND ORVI_PACKAGE_COMPONENTS tools)
   set(CPACK_COMPONENT_TOOLS_DEPENDS runtime virtual_runtime colour_runtime)
@@ -69,8 +69,9 @@ correlated colour temperature and its distance from the Planckian locus, each
 refusing a result that is not defined instead of giving a number.")
 set(CPACK_DEBIAN_COLOUR_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_COLOUR_DEVELOPMENT_DESCRIPTION "colorimetry and colour files for the Orvi SDK (development files)
-The header orvi_colour.h, the link library, the pkg-config file orvi-colour.pc
-and the CMake target Orvi::colour (find_package(Orvi COMPONENTS colour)).")
+The headers orvi_colour.h and orvi_colour.hpp (C++), the link library, the
+pkg-config file orvi-colour.pc and the CMake target Orvi::colour
+(find_package(Orvi COMPONENTS colour)).")
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
 set(CPACK_DEBIAN_PYTHON_DESCRIPTION "Python interface of the Orvi colorimeter SDK
 The orvi package: instruments, measurements and the virtual instrument from

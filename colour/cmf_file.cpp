@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "colour/default_cmf.h"
 #include "colour/wavelength_grid.h"
 #include "colour/text_scan.h"
 
@@ -18,6 +19,18 @@ constexpr std::string_view kMarker = "<CMFDATA>";
 // Far more characters than any number written for a double needs ("%.17g" takes at most 24);
 // a longer one is refused as soon as it is seen, so a number never costs more than this.
 constexpr size_t kMaxNumberLength = 256;
+// How far a file's ȳ sum may lie from the built-in table's: the CIE's own scale (1/683) and
+// any plausible unit are well inside.
+constexpr double kMaxLuminanceScale = 1e6;
+
+double LuminanceSum(const double *values)
+{
+    double sum = 0.0;
+    for (int k = 0; k < kSpectralSamples; ++k) {
+        sum += values[kSpectralSamples + k];
+    }
+    return sum;
+}
 
 // True when a number with this mantissa and exponent text is at least 1, so that beyond the
 // range of a double it overflows rather than underflows.
@@ -187,6 +200,14 @@ OrviStatus_t ReadCMFData(std::FILE *file, double *values)
         }
     }
     return tokenizer.Marker() ? OrviSuccess : OrviErrCMFFileFormat;
+}
+
+bool LuminanceCurveIsPlausible(const double *values)
+{
+    static const double builtIn = LuminanceSum(DefaultCMF);
+    const double sum = LuminanceSum(values);
+    // Written so that a NaN sum fails too.
+    return sum >= builtIn / kMaxLuminanceScale && sum <= builtIn * kMaxLuminanceScale;
 }
 
 } // namespace orvi

@@ -13,4 +13,9 @@ namespace orvi {
 // throws std::bad_alloc only when memory runs out.
 OrviStatus_t ReadCMFData(std::FILE *file, double *values);
 
+// True when the sum of the 351 ȳ values (row 1) is positive, finite and within a factor of
+// 10^6 of the built-in table's, either way: ȳ carries the luminance, and a curve of zeros, of
+// negative weight or of a scale no unit explains gives readings without meaning.
+bool LuminanceCurveIsPlausible(const double *values);
+
 } // namespace orvi

@@ -1,6 +1,7 @@
 #include "colour/matrix_generator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "orvi.h"
@@ -12,6 +13,9 @@ namespace {
 
 constexpr int32_t kMinDisplays = 3;
 constexpr double kLastWavelength = 730.0;
+// The largest condition number of the displays' sensor-value Gram matrix that is accepted; it
+// allows a condition number of 10^6 for the sensor values themselves.
+constexpr double kMaxDisplayCondition = 1e12;
 
 double SpectralSum(const double *row, const double *spectrum)
 {
@@ -25,6 +29,16 @@ double SpectralSum(const double *row, const double *spectrum)
 int32_t UsableDisplayCount(const EDRHeaderView &header)
 {
     return std::min<int32_t>(static_cast<int16_t>(header.DisplayCount()), kMaxDisplays);
+}
+
+// The largest column sum of absolute values of a 3 x 3 matrix.
+double OneNorm(const double *m)
+{
+    double norm = 0.0;
+    for (int j = 0; j < 3; ++j) {
+        norm = std::max(norm, std::fabs(m[j]) + std::fabs(m[3 + j]) + std::fabs(m[6 + j]));
+    }
+    return norm;
 }
 
 } // namespace
@@ -119,17 +133,39 @@ OrviStatus_t CMatrixGenerator::ComputeDisplayMatrix(const double *cmf)
                 SpectralSum(sensitivities + c * kSpectralSamples, displaySpectra[i].values);
         }
     }
+    // The file is not to blame where the sensitivities or the CMF are not finite.
+    const bool inputsFinite =
+        AllFinite(sensitivities, kSpectralTripleSize) && AllFinite(cmf, kSpectralTripleSize);
+    if (inputsFinite && !SensorsTellDisplaysApart(n)) {
+        return OrviErrDisplayDataUnreadable;
+    }
     double matrix[9];
     std::copy(emissiveMatrix, emissiveMatrix + 9, matrix); // what a fit without memory leaves
     SolveDisplayMatrix(n, matrix);
-    // Finite spectra can still overflow, or three displays leave the sensors unable to tell them
-    // apart; the file is not to blame where the sensitivities or the CMF are not finite.
-    if (!AllFinite(matrix, 9) && AllFinite(sensitivities, kSpectralTripleSize) &&
-        AllFinite(cmf, kSpectralTripleSize)) {
+    // Finite spectra can still overflow.
+    if (!AllFinite(matrix, 9) && inputsFinite) {
         return OrviErrDisplayDataUnreadable;
     }
     std::copy(matrix, matrix + 9, emissiveMatrix);
     return OrviSuccess;
+}
+
+bool CMatrixGenerator::SensorsTellDisplaysApart(int32_t n) const
+{
+    double gram[9] = {};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            for (int32_t i = 0; i < n; ++i) {
+                gram[r * 3 + c] += displaySensorValues[r * kMaxDisplays + i] *
+                                   displaySensorValues[c * kMaxDisplays + i];
+            }
+        }
+    }
+    double inverse[9];
+    std::copy(gram, gram + 9, inverse);
+    InvertMatrix(inverse, 3);
+    const double condition = OneNorm(gram) * OneNorm(inverse);
+    return condition <= kMaxDisplayCondition; // false for NaN and infinity too
 }
 
 void CMatrixGenerator::SolveDisplayMatrix(int32_t n, double matrix[9]) const

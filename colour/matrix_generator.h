@@ -39,7 +39,8 @@ public:
     OrviStatus_t LoadDisplayDataBuffer(const uint8_t *data, uint32_t length);
     // emissiveMatrix from the loaded display spectra: exact for 3 displays, a fit for more. 0;
     // OrviErrTooFewDisplays when no display data have been loaded; OrviErrDisplayDataUnreadable
-    // when the matrix comes out non-finite while the sensitivities and cmf are finite.
+    // when, with finite sensitivities and cmf, the sensors cannot tell the displays apart (see
+    // SensorsTellDisplaysApart) or the matrix comes out non-finite.
     // emissiveMatrix is unchanged on failure.
     OrviStatus_t ComputeDisplayMatrix(const double *cmf);
 
@@ -58,6 +59,9 @@ public:
 
 private:
     OrviStatus_t TakeLoadedDisplays();
+    // True when the sensor values of the first n displays tell them apart: the 1-norm condition
+    // number of S * ST (S the 3 x n sensor values) is at most 10^12.
+    bool SensorsTellDisplaysApart(int32_t n) const;
     // The matrix of the first n displays' XYZ and sensor values, whether finite or not.
     void SolveDisplayMatrix(int32_t n, double matrix[9]) const;
 };

@@ -17,6 +17,8 @@ constexpr StatusEntry kStatuses[] = {
     // -1 to -99: general and colorimetry
     {OrvcErrInvalidArgument, "OrvcErrInvalidArgument", "An argument is null, not finite or out of range."},
     {OrvcErrUndefined, "OrvcErrUndefined", "The result is not defined for this input."},
+    {OrvcErrNotANumber, "OrvcErrNotANumber", "The text is not one decimal number."},
+    {OrvcErrNumberOutOfRange, "OrvcErrNumberOutOfRange", "The number is beyond the range of a double."},
 
     // -100 to -199: files
 

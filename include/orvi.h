@@ -750,7 +750,10 @@ ORVI_API OrviStatus_t OrviFuncOpenCalibratorRaw(void *handle, void *unused1, voi
  *          identity work, measurement gives #OrviErrDeviceNotOpen);
  *          #OrviErrCalibrationChecksum when the external record's checksum does not match on
  *          hardware revision 1;
- *          a command failure (including a memory status of the record read).
+ *          a command failure, including a failed hardware-information query (an instrument
+ *          that refuses it with status byte 0x80 keeps the revision known so far) and a failed
+ *          read of either calibration record: the open never goes on with a device number, dark
+ *          frequencies or revision that were not read.
  *          After every failure but the locked one the state is 1, but the matrices and the
  *          catalogue are not rebuilt.
  */
@@ -1006,10 +1009,13 @@ ORVI_API OrviStatus_t OrviFuncReadExternalEEStruct(void *handle, ExternalEEStruc
  */
 ORVI_API OrviStatus_t OrviFuncWriteExternalEEStruct(void *handle, const ExternalEEStruct *record);
 /**
- * @brief Read the whole external memory. Needs a fully opened instrument.
+ * @brief Read the whole external memory. Needs a fully opened instrument. Each chunk moves the
+ * read on by the count of bytes the instrument delivered, so a short reply is followed by a read
+ * of the rest and success means every byte of the image was read.
  * @param handle Instrument handle.
  * @param[out] image 8192 bytes; on failure it holds the chunks read so far.
- * @returns #OrviSuccess; #OrviErrDeviceNotOpen unless fully opened; a memory failure.
+ * @returns #OrviSuccess; #OrviErrDeviceNotOpen unless fully opened; #OrviErrUnexpectedReply when
+ *          a reply delivers no bytes; a memory failure.
  */
 ORVI_API OrviStatus_t OrviFuncReadExternalEEPROM(void *handle, uint8_t *image);
 /**
@@ -1545,8 +1551,11 @@ ORVI_API OrviStatus_t OrviFuncEnterBootLoaderMode(void *handle);
  * and the catalogue then stay as they were, but a display-data buffer kept from before is
  * released. #OrviErrDisplayDataUnreadable also stands for a path that is not a regular file (a
  * FIFO or a device, refused at once), for spectral values or correction factors that are not
- * finite, and for spectra whose matrix comes out non-finite (values too large, or displays the
- * sensors cannot tell apart); #OrviErrWavelengthRange also for an end wavelength that is NaN.
+ * finite, for displays the sensors cannot tell apart (the 1-norm condition number of S·Sᵀ, S the
+ * 3 × n sensor values of the n displays, above 10^12 or not finite: identical spectra, for
+ * instance; tested while the sensitivities and colour-matching functions are finite), and for
+ * spectra whose matrix comes out non-finite (values too large); #OrviErrWavelengthRange also for
+ * an end wavelength that is NaN.
  * @{
  */
 
@@ -1648,8 +1657,10 @@ ORVI_API OrviStatus_t OrviSetSupportFilePath(void *handle, const char *path);
  * @returns #OrviSuccess; #OrviErrInvalidArgument for a target out of range; #OrviErrCMFFileOpen
  *          when the file cannot be opened (or path is null), or is no regular file (a FIFO or a
  *          device, refused at once); #OrviErrCMFFileFormat when it is malformed, holds a number
- *          longer than 256 characters or one that is not finite, or gives non-finite matrices
- *          where the built-in table gives finite ones; #OrviErrFailure when no memory was
+ *          longer than 256 characters or one that is not finite, has ȳ values whose sum is not
+ *          positive and finite or lies more than a factor of 10^6 from the built-in table's
+ *          (about 72,979) either way, or gives non-finite matrices where the built-in table
+ *          gives finite ones; #OrviErrFailure when no memory was
  *          available. On failure both sets, the matrices and the catalogue stay as they were.
  */
 ORVI_API OrviStatus_t OrviLoadCMFDataFile(void *handle, const char *path, uint16_t target);

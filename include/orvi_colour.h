@@ -78,6 +78,8 @@ enum OrvcStatusCode_t {
     /* -1 to -99: general and colorimetry */
     OrvcErrInvalidArgument = -1,  /**< An argument is null where a value is needed, not finite, or outside the range its comment gives. */
     OrvcErrUndefined = -2,        /**< The result is not defined for this input (its comment says when). */
+    OrvcErrNotANumber = -3,       /**< A text is not one decimal number (see OrvcParseNumber()). */
+    OrvcErrNumberOutOfRange = -4, /**< A decimal number's magnitude is beyond the largest double. */
 
     /* -100 to -199: files */
 
@@ -91,6 +93,7 @@ enum OrvcStatusCode_t {
 
 /**
  * The name of a status code as it is written in this header, such as "OrvcErrUndefined".
+ * @param status  any value
  * @returns a static NUL-terminated text, never null: "OrvcUnknownStatus" for a value that is not
  *          a code of this library.
  */
@@ -98,10 +101,39 @@ ORVC_API const char *OrvcStatusName(OrvcStatus_t status);
 
 /**
  * A one-sentence description of a status code, for people.
+ * @param status  any value
  * @returns a static NUL-terminated text, never null: "Unknown status." for a value that is not a
  *          code of this library.
  */
 ORVC_API const char *OrvcStatusText(OrvcStatus_t status);
+
+/** @} */
+
+/* ---------------------------------------------------------------------------------------------
+ * Numbers
+ * ------------------------------------------------------------------------------------------- */
+
+/**
+ * @defgroup orvc_numbers Numbers in text
+ * @brief The one reader of decimal numbers that the SDK's files and the orvi tool use.
+ * @{
+ */
+
+/**
+ * Reads the @p length bytes at @p text as one decimal number, the same whatever the program's
+ * locale: an optional sign, digits with at most one decimal point (at least one digit), and
+ * optionally an exponent (`e` or `E`, an optional sign, digits) — `-7.25`, `+.5`, `1E+3`,
+ * `3.28e-310`. Nothing else is taken: no blanks, no decimal comma, no hexadecimal form, no
+ * `inf` or `nan`. The value is the double nearest to the decimal (subnormal values included);
+ * one below the smallest subnormal gives 0 with its sign.
+ * @param text    the characters (need not be NUL-terminated; may be null when @p length is 0)
+ * @param length  how many bytes of @p text to read
+ * @param value   the number, written only on success
+ * @returns #OrvcErrInvalidArgument when @p value is null or @p text is null with a length,
+ *          #OrvcErrNotANumber when the text is not one decimal number (an empty text included),
+ *          #OrvcErrNumberOutOfRange when its magnitude is beyond the largest double.
+ */
+ORVC_API OrvcStatus_t OrvcParseNumber(const char *text, size_t length, double *value);
 
 /** @} */
 
@@ -121,16 +153,16 @@ ORVC_API const char *OrvcStatusText(OrvcStatus_t status);
 
 /** CIE XYZ tristimulus values. */
 typedef struct OrvcXYZ_t {
-    double X;
-    double Y;
-    double Z;
+    double X; /**< X */
+    double Y; /**< Y, the luminance (or a relative luminance) */
+    double Z; /**< Z */
 } OrvcXYZ_t;
 
 /** CIE 1931 chromaticity x, y and the tristimulus value Y. */
 typedef struct OrvcxyY_t {
-    double x;
-    double y;
-    double Y;
+    double x; /**< x = X / (X + Y + Z) */
+    double y; /**< y = Y / (X + Y + Z) */
+    double Y; /**< Y, the luminance (or a relative luminance) */
 } OrvcxyY_t;
 
 /** CIE 1976 uniform chromaticity coordinates u′, v′. */
@@ -141,9 +173,9 @@ typedef struct OrvcUpVp_t {
 
 /** CIE 1976 L*, a*, b* (CIELAB). */
 typedef struct OrvcLab_t {
-    double L;
-    double a;
-    double b;
+    double L; /**< lightness L*, 100 for the reference white */
+    double a; /**< a*, red (positive) to green (negative) */
+    double b; /**< b*, yellow (positive) to blue (negative) */
 } OrvcLab_t;
 
 /** A correlated colour temperature and the signed distance from the Planckian locus. */
@@ -153,59 +185,147 @@ typedef struct OrvcCCT_t {
 } OrvcCCT_t;
 
 /**
- * x = X / (X + Y + Z), y = Y / (X + Y + Z), and Y.
- * @returns #OrvcErrUndefined when X + Y + Z is 0.
+ * Chromaticity from tristimulus values: x = X / (X + Y + Z), y = Y / (X + Y + Z), and Y.
+ * @param xyz  the tristimulus values
+ * @param xyY  the chromaticity and Y, written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer or a value that is not finite;
+ *          #OrvcErrUndefined when X + Y + Z is 0.
  */
 ORVC_API OrvcStatus_t OrvcXYZToxyY(const OrvcXYZ_t *xyz, OrvcxyY_t *xyY);
 
 /**
- * X = x·Y / y, Y, Z = (1 − x − y)·Y / y.
- * @returns #OrvcErrUndefined when y is 0.
+ * Tristimulus values from chromaticity: X = x·Y / y, Y, Z = (1 − x − y)·Y / y.
+ * @param xyY  the chromaticity and Y
+ * @param xyz  the tristimulus values, written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer or a value that is not finite;
+ *          #OrvcErrUndefined when y is 0.
  */
 ORVC_API OrvcStatus_t OrvcxyYToXYZ(const OrvcxyY_t *xyY, OrvcXYZ_t *xyz);
 
 /**
- * u′ = 4x / (−2x + 12y + 3), v′ = 9y / (−2x + 12y + 3) from the x, y of @p xyY (Y is not used).
- * @returns #OrvcErrUndefined when −2x + 12y + 3 is 0.
+ * CIE 1976 u′, v′ from x, y: u′ = 4x / (−2x + 12y + 3), v′ = 9y / (−2x + 12y + 3).
+ * @param xyY   the chromaticity (Y is not used)
+ * @param upvp  u′ and v′, written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer or an x or y that is not finite;
+ *          #OrvcErrUndefined when −2x + 12y + 3 is 0.
  */
 ORVC_API OrvcStatus_t OrvcxyYToUpVp(const OrvcxyY_t *xyY, OrvcUpVp_t *upvp);
 
 /**
- * x = 9u′ / (6u′ − 16v′ + 12), y = 4v′ / (6u′ − 16v′ + 12), and the given @p Y.
- * @returns #OrvcErrUndefined when 6u′ − 16v′ + 12 is 0.
+ * x, y from CIE 1976 u′, v′: x = 9u′ / (6u′ − 16v′ + 12), y = 4v′ / (6u′ − 16v′ + 12).
+ * @param upvp  u′ and v′
+ * @param Y     the Y to give the result
+ * @param xyY   the chromaticity and @p Y, written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer or a value that is not finite;
+ *          #OrvcErrUndefined when 6u′ − 16v′ + 12 is 0.
  */
 ORVC_API OrvcStatus_t OrvcUpVpToxyY(const OrvcUpVp_t *upvp, double Y, OrvcxyY_t *xyY);
 
 /**
- * CIELAB of @p xyz relative to the reference white @p white (CIE 15: L* = 116 f(Y/Yn) − 16,
- * a* = 500 (f(X/Xn) − f(Y/Yn)), b* = 200 (f(Y/Yn) − f(Z/Zn)), f(t) = ∛t above (6/29)³ and
- * t/(3 (6/29)²) + 4/29 below). Both in the same unit.
- * @returns #OrvcErrInvalidArgument when a value of @p white is not above 0.
+ * CIELAB relative to a reference white (CIE 15): L* = 116 f(Y/Yn) − 16,
+ * a* = 500 (f(X/Xn) − f(Y/Yn)), b* = 200 (f(Y/Yn) − f(Z/Zn)), with f(t) = ∛t above (6/29)³ and
+ * f(t) = t / (3 (6/29)²) + 4/29 at or below it.
+ * @param xyz    the colour's tristimulus values
+ * @param white  the reference white's Xn, Yn, Zn, in the unit of @p xyz
+ * @param lab    L*, a*, b*, written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer, a value that is not finite or a
+ *          value of @p white that is not above 0; #OrvcErrUndefined when a ratio overflows.
  */
 ORVC_API OrvcStatus_t OrvcXYZToLab(const OrvcXYZ_t *xyz, const OrvcXYZ_t *white, OrvcLab_t *lab);
 
 /**
- * The CIEDE2000 colour difference ΔE00 between two CIELAB colours, with the parametric factors
- * kL = kC = kH = 1.
+ * The CIEDE2000 colour difference ΔE00 (CIE 142) between two CIELAB colours, with the
+ * parametric factors kL = kC = kH = 1. It is symmetric in its two colours.
+ * @param lab1     the first colour
+ * @param lab2     the second colour
+ * @param deltaE   ΔE00, 0 or more, written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer or a value that is not finite.
  */
 ORVC_API OrvcStatus_t OrvcDeltaE2000(const OrvcLab_t *lab1, const OrvcLab_t *lab2, double *deltaE);
 
 /**
- * The chromaticity x, y of a Planckian radiator at @p kelvin under the built-in observer; Y of
- * the result is 1.
- * @returns #OrvcErrInvalidArgument when @p kelvin is not above 0.
+ * The chromaticity of a Planckian radiator under the built-in observer: Planck's law at 1 nm
+ * from 380 to 730 nm weighted by x̄, ȳ, z̄.
+ * @param kelvin  the radiator's temperature
+ * @param xyY     its x, y, with Y set to 1, written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer or a @p kelvin that is not finite
+ *          and above 0; #OrvcErrUndefined for a radiator so cold that its radiance in the range
+ *          is below what a double holds.
  */
 ORVC_API OrvcStatus_t OrvcPlanckianLocus(double kelvin, OrvcxyY_t *xyY);
 
 /**
- * The correlated colour temperature of the x, y of @p xyY (Y is not used) and its Δuv: the point
- * of the Planckian locus nearest to x, y in CIE 1960 u, v (u = u′, v = ⅔ v′), searched in steps
- * of 5 mired and refined to 1e-7 mired.
- * @returns #OrvcErrUndefined when x, y is not a chromaticity (y ≤ 0, x < 0 or x + y > 1), when
- *          the nearest point of the locus lies outside 1000 K to 100000 K (the method's range),
- *          or when |Δuv| > 0.05 (where CIE 15 gives a correlated colour temperature no meaning).
+ * The correlated colour temperature and Δuv of a chromaticity: the point of the Planckian locus
+ * (OrvcPlanckianLocus()) nearest to x, y in CIE 1960 u, v (u = u′, v = ⅔ v′), found in steps of
+ * 5 mired and refined to 1e-7 mired, and the signed distance from it.
+ * @param xyY  the chromaticity (Y is not used)
+ * @param cct  the temperature and Δuv, written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer or an x or y that is not finite;
+ *          #OrvcErrUndefined when x, y is not a chromaticity (y ≤ 0, x < 0 or x + y > 1), when
+ *          the nearest point of the locus lies outside 1000 K to 100000 K (the method's range:
+ *          a 900 K radiator has none), or when |Δuv| > 0.05 (where CIE 15 gives a correlated
+ *          colour temperature no meaning).
  */
 ORVC_API OrvcStatus_t OrvcCorrelatedColourTemperature(const OrvcxyY_t *xyY, OrvcCCT_t *cct);
+
+/** @} */
+
+/* ---------------------------------------------------------------------------------------------
+ * Spectra
+ * ------------------------------------------------------------------------------------------- */
+
+/**
+ * @defgroup orvc_spectra Spectra
+ * @brief Spectral radiance on the SDK's grid: 380 to 730 nm at 1 nm, element k at 380 + k nm,
+ * the grid of the built-in observer and of the virtual instrument's lights.
+ * @{
+ */
+
+/** The values of a spectrum on the SDK's grid. */
+#define ORVC_SPECTRUM_SAMPLES 351
+/** The wavelength of a spectrum's first value, in nanometres (the last is 730 nm). */
+#define ORVC_SPECTRUM_FIRST_NM 380
+
+/**
+ * The tristimulus values of a spectral radiance under the built-in observer: X = Σ x̄(λ) S(λ)
+ * over the grid (1 nm steps), with x̄, ȳ, z̄ the CIE 1931 2° observer times 683.002, so that a
+ * radiance in W/(sr·m²·nm) gives Y in cd/m².
+ * @param spectrum  #ORVC_SPECTRUM_SAMPLES values
+ * @param xyz       X, Y, Z, written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer or a value that is not finite.
+ */
+ORVC_API OrvcStatus_t OrvcSpectrumXYZ(const double spectrum[ORVC_SPECTRUM_SAMPLES],
+                                      OrvcXYZ_t *xyz);
+
+/**
+ * Scales a spectrum in place so that its luminance (Y of OrvcSpectrumXYZ()) is @p luminance:
+ * a relative spectrum (such as a CIE illuminant's table) becomes a radiance in W/(sr·m²·nm).
+ * @param spectrum   #ORVC_SPECTRUM_SAMPLES values, scaled on success and unchanged otherwise
+ * @param luminance  the luminance to give it, in cd/m² (0 or more)
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer, a value that is not finite or a
+ *          negative @p luminance; #OrvcErrUndefined when the spectrum's luminance is not above 0
+ *          (no factor gives it the luminance asked for).
+ */
+ORVC_API OrvcStatus_t OrvcScaleSpectrumToLuminance(double spectrum[ORVC_SPECTRUM_SAMPLES],
+                                                   double luminance);
+
+/**
+ * The chromaticity of monochromatic light under the built-in observer: x̄/(x̄ + ȳ + z̄) and
+ * ȳ/(x̄ + ȳ + z̄) at @p nm, a point of the spectrum locus.
+ * @param nm   a wavelength of the grid, 380 to 730
+ * @param xyY  its x, y, with Y set to 1, written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer or a wavelength off the grid.
+ */
+ORVC_API OrvcStatus_t OrvcSpectralLocus(uint32_t nm, OrvcxyY_t *xyY);
+
+/**
+ * CIE standard illuminant D65 on the grid: its relative spectral power (S(560 nm) = 100) from
+ * the CIE's 5 nm table, linear between the samples. OrvcScaleSpectrumToLuminance() makes it a
+ * light of a given luminance.
+ * @param spectrum  #ORVC_SPECTRUM_SAMPLES values, written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer.
+ */
+ORVC_API OrvcStatus_t OrvcIlluminantD65(double spectrum[ORVC_SPECTRUM_SAMPLES]);
 
 /** @} */
 

@@ -32,8 +32,7 @@ OrviStatus_t SendWhileBusy(CZandelHIDDevice &device, Send send)
 
 } // namespace
 
-OrviStatus_t ReadExternalChunks(CZandelHIDDevice &device, uint8_t *buffer, uint32_t length,
-                                ReadAdvance advance)
+OrviStatus_t ReadExternalChunks(CZandelHIDDevice &device, uint8_t *buffer, uint32_t length)
 {
     uint32_t position = 0;
     while (position < length) {
@@ -46,15 +45,12 @@ OrviStatus_t ReadExternalChunks(CZandelHIDDevice &device, uint8_t *buffer, uint3
         if (status != OrviSuccess) {
             return status;
         }
-        if (advance == ReadAdvance::ByChunkLength) {
-            position += chunk;
-        } else if (count == 0) {
+        if (count == 0) {
             // A reply that delivers nothing would have the read asking for the same bytes forever.
             // (ReadExternalMemory never reports more than was asked, so the count cannot overrun.)
             return OrviErrUnexpectedReply;
-        } else {
-            position += count;
         }
+        position += count;
     }
     return OrviSuccess;
 }

@@ -20,15 +20,10 @@ constexpr bool IsBusyStatus(OrviStatus_t status)
     return status == kStatusBusy || status == kStatusBusyWriting;
 }
 
-// How far a read moves on after a chunk: by the chunk asked for, or by the count the instrument
-// reported delivering.
-enum class ReadAdvance {
-    ByChunkLength,
-    ByReportedCount
-};
-
-OrviStatus_t ReadExternalChunks(CZandelHIDDevice &device, uint8_t *buffer, uint32_t length,
-                                ReadAdvance advance);
+// Each chunk moves the read on by the count the instrument reported delivering, so a short reply
+// is followed by a read of the rest; a reply that delivers nothing ends it with
+// OrviErrUnexpectedReply.
+OrviStatus_t ReadExternalChunks(CZandelHIDDevice &device, uint8_t *buffer, uint32_t length);
 // Pauses 10 ms after every chunk written.
 OrviStatus_t WriteExternalChunks(CZandelHIDDevice &device, const uint8_t *data, uint32_t length);
 OrviStatus_t ReadInternalChunks(CZandelHIDDevice &device, uint8_t *buffer, uint32_t length,

@@ -40,8 +40,7 @@ OrviStatus_t ReadExternalRecord(CQuor2OrviCalibrator &instrument, ExternalEEStru
         return OrviErrDeviceNotOpen;
     }
     std::array<uint8_t, kExternalRecordSize> image{};
-    const OrviStatus_t status = ReadExternalChunks(instrument, image.data(), kExternalRecordSize,
-                                                   ReadAdvance::ByReportedCount);
+    const OrviStatus_t status = ReadExternalChunks(instrument, image.data(), kExternalRecordSize);
     if (status != OrviSuccess) {
         return status;
     }
@@ -69,7 +68,7 @@ OrviStatus_t ReadExternalImage(CQuor2OrviCalibrator &instrument, uint8_t *image)
     if (!IsOpen(instrument)) {
         return OrviErrDeviceNotOpen;
     }
-    return ReadExternalChunks(instrument, image, kExternalMemorySize, ReadAdvance::ByChunkLength);
+    return ReadExternalChunks(instrument, image, kExternalMemorySize);
 }
 
 OrviStatus_t WriteExternalImage(CQuor2OrviCalibrator &instrument, const uint8_t *image)

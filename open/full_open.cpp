@@ -19,14 +19,18 @@ constexpr uint16_t kMinimumProtocolLevel = 5;
 constexpr uint16_t kChecksumAllowance = 3060; // older instruments store the sum plus this
 constexpr uint8_t kUncheckedHardwareMajor = 2;
 
-// Hardware revision, and the firmware version where the revision offers it. A refused or failed
-// hardware query is passed over and keeps the revision known so far.
+// Hardware revision, and the firmware version where the revision offers it. An instrument that
+// refuses the hardware query (status byte 0x80) keeps the revision known so far; any other failure
+// ends the open, since a guessed revision picks the wrong checksum rule and skips the firmware.
 OrviStatus_t ReadRevision(CQuor2OrviCalibrator &instrument)
 {
-    if (QueryHardwareInformation(instrument, &instrument.hardwareMajor,
-                                 &instrument.hardwareMinor) != OrviSuccess ||
-        instrument.hardwareMajor <= 1) {
+    const OrviStatus_t status =
+        QueryHardwareInformation(instrument, &instrument.hardwareMajor, &instrument.hardwareMinor);
+    if (status == OrviErrFunctionNotSupported) {
         return OrviSuccess;
+    }
+    if (status != OrviSuccess || instrument.hardwareMajor <= 1) {
+        return status;
     }
     return QueryFirmwareVersion(instrument, &instrument.firmwareVersion);
 }
@@ -89,14 +93,18 @@ OrviStatus_t FullOpen(CQuor2OrviCalibrator &instrument, char *scratchText, const
 OrviStatus_t PostOpenLoad(CQuor2OrviCalibrator &instrument)
 {
     OrviMeasurementStateBlock_t &block = instrument.Block();
-    // An unreadable internal record leaves the cached one in place; the open goes on.
-    ReadInternalRecord(instrument, &instrument.internalRecord);
+    // Without the internal record the device number and dark frequencies would be wrong, and every
+    // reading biased: its failure ends the load (the cached record stays as it was).
+    OrviStatus_t status = ReadInternalRecord(instrument, &instrument.internalRecord);
+    if (status != OrviSuccess) {
+        return status;
+    }
     block.deviceNumber = instrument.internalRecord.deviceNumber;
     for (int i = 0; i < 3; ++i) {
         block.darkFrequency[i] =
             DarkFrequencyFromCount(instrument.internalRecord.darkPeriodCounts[i]);
     }
-    const OrviStatus_t status = ReadExternalRecord(instrument, &instrument.externalRecord);
+    status = ReadExternalRecord(instrument, &instrument.externalRecord);
     if (status != OrviSuccess) {
         return status;
     }

@@ -1,12 +1,14 @@
 /* A C11 program using the SDK through its public headers and shared libraries: the headers (with
    their layout checks) compile as C, the statuses have the values callers compare against, and
-   the records the library fills read back correctly in C.
+   the records the library fills read back correctly in C, and a reading goes through the colour
+   library.
    Built in the build tree and against an installed tree; ORVI_EXPECTED_VERSION_MAJOR, _MINOR and
    _PATCH give the project version the libraries must carry. */
 #include <stdio.h>
 #include <string.h>
 
 #include "orvi.h"
+#include "orvi_colour.h"
 #include "orvi_virtual.h"
 
 #ifdef _WIN32
@@ -81,11 +83,11 @@ static void check_version_text(void)
 }
 
 #ifdef _WIN32
-/* The version resource of the orvi.dll this program loaded. */
-static void check_dll_version(void)
+/* The version resource of a DLL this program loaded. */
+static void check_dll_version(const char *name)
 {
     char path[MAX_PATH];
-    HMODULE module = GetModuleHandleA("orvi.dll");
+    HMODULE module = GetModuleHandleA(name);
     CHECK(module != NULL && GetModuleFileNameA(module, path, sizeof path) > 0);
     if (module == NULL)
         return;
@@ -103,6 +105,21 @@ static void check_dll_version(void)
     CHECK(HIWORD(info->dwFileVersionLS) == ORVI_EXPECTED_VERSION_PATCH);
 }
 #endif
+
+/* The reading of a 6504 K radiator (the virtual sensors' generic calibration puts it near
+   6400 K) through the colour library, and its status codes. */
+static void check_colour_of(const double xyz[3])
+{
+    CHECK(OrvcOk == 0 && OrvcErrInvalidArgument == -1 && OrvcErrUndefined == -2);
+    CHECK(strcmp(OrvcStatusName(OrvcErrUndefined), "OrvcErrUndefined") == 0);
+    const OrvcXYZ_t reading = {xyz[0], xyz[1], xyz[2]};
+    OrvcxyY_t xyY;
+    OrvcCCT_t cct = {0.0, 1.0};
+    CHECK(OrvcXYZToxyY(&reading, &xyY) == OrvcOk);
+    CHECK(OrvcCorrelatedColourTemperature(&xyY, &cct) == OrvcOk);
+    CHECK(cct.kelvin > 6000.0 && cct.kelvin < 7000.0);
+    CHECK(cct.duv > -0.01 && cct.duv < 0.01);
+}
 
 /* Open a virtual instrument with a known identity and read identity and block fields in C. */
 static void check_open_instrument(OrviVirtualInstrument_t *inst)
@@ -135,6 +152,7 @@ static void check_open_instrument(OrviVirtualInstrument_t *inst)
     CHECK(OrviMeasureXYZ(handle, xyz) == OrviSuccess);
     CHECK(xyz[1] > 0.0);
     CHECK(memcmp(xyz, block->lastXYZ, sizeof xyz) == 0);
+    check_colour_of(xyz);
 
     CHECK(OrviDeviceClose(handle) == OrviSuccess);
     CHECK(block->openState == 0);
@@ -145,7 +163,8 @@ int main(void)
     check_status_codes();
     check_version_text();
 #ifdef _WIN32
-    check_dll_version();
+    check_dll_version("orvi.dll");
+    check_dll_version("orvi-colour.dll");
 #endif
 
     OrviVirtualBus_t *bus = OrviVirtualBusCreate();

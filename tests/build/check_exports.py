@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks that a built shared library exports exactly the functions its public header declares.
 
-Every exported symbol must be an Orvi... function declared with the header's export macro: a
+Every exported symbol must be a function of the header's prefix (Orvi..., Orvc... for
+liborvi-colour) declared with the header's export macro: a
 C-linkage function under its plain name, a C++-linkage one (declared after the header's
 extern "C" block) under its decorated name, and in a DLL also under MSVC's decoration.
 Declared functions that are not exported are listed, and fail the check only with
@@ -14,11 +15,12 @@ import subprocess
 import sys
 
 
-def declared_functions(header_text, api_macro):
+def declared_functions(header_text, api_macro, prefix="Orvi"):
     """(C-linkage names, C++-linkage names) declared with api_macro in the header."""
     text = re.sub(r"/\*.*?\*/", " ", header_text, flags=re.S)
     text = re.sub(r"//[^\n]*", " ", text)
-    declaration = re.compile(r"\b" + re.escape(api_macro) + r"\b[^;{}()]*?\b(Orvi\w+)\s*\(")
+    declaration = re.compile(r"\b" + re.escape(api_macro) + r"\b[^;{}()]*?\b(" + re.escape(prefix)
+                             + r"\w+)\s*\(")
     # The block ends at the first brace alone on its line (records end in "} Name;", enums in "};").
     block = re.search(r'extern\s+"C"\s*\{(.*?)^\}[ \t]*$', text, flags=re.S | re.M)
     if block is None:
@@ -99,13 +101,14 @@ def main():
     parser.add_argument("--api", required=True, help="the header's export macro")
     parser.add_argument("--tool", required=True, help="nm, or objdump for a DLL")
     parser.add_argument("--style", choices=["nm", "objdump"], required=True)
+    parser.add_argument("--prefix", default="Orvi", help="the prefix of the header's functions")
     parser.add_argument("--require-all", action="store_true")
     parser.add_argument("--require-symbol", action="append", default=[],
                         help="an export that must be there (the MSVC-decorated names of a DLL)")
     args = parser.parse_args()
 
     with open(args.header, encoding="utf-8") as header:
-        c_names, cpp_names = declared_functions(header.read(), args.api)
+        c_names, cpp_names = declared_functions(header.read(), args.api, args.prefix)
     if not c_names:
         sys.exit(f"no functions declared with {args.api} in {args.header}")
     symbols = exported_symbols(args.tool, args.style, args.library)

@@ -33,6 +33,13 @@ class DeclaredFunctionsTest(unittest.TestCase):
                          ({"OrviA"}, {"OrviD"}))
 
 
+    def test_functions_of_another_prefix_are_found_by_it(self):
+        text = ('extern "C" {\nORVC_API int OrvcA(void);\nORVC_API const char *OrvcB(int s);\n'
+                'ORVC_API int OrviC(void);\n}\n')
+        self.assertEqual(check_exports.declared_functions(text, "ORVC_API", "Orvc"),
+                         ({"OrvcA", "OrvcB"}, set()))
+
+
 class CheckTest(unittest.TestCase):
     def test_decorated_names_match_only_cpp_linkage_declarations(self):
         unexpected, missing = check_exports.check(

@@ -112,7 +112,11 @@ class InstalledTree:
         version = run(["pkg-config", "--modversion", "orvi"], env=env).strip()
         if version != self.args.version:
             sys.exit(f"orvi.pc gives version {version}, the build is {self.args.version}")
-        flags = run(["pkg-config", "--cflags", "--libs", "orvi-virtual"], env=env).split()
+        colour = run(["pkg-config", "--modversion", "orvi-colour"], env=env).strip()
+        if colour != self.args.version:
+            sys.exit(f"orvi-colour.pc gives version {colour}, the build is {self.args.version}")
+        flags = run(["pkg-config", "--cflags", "--libs", "orvi-virtual", "orvi-colour"],
+                    env=env).split()
         program = os.path.join(self.args.work, "pkg-config-consumer" + self.exe)
         command = [self.args.cc, "-std=c11", "-o", program, self.args.source, *flags,
                    *version_defines(self.args.version)]

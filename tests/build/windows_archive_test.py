@@ -17,6 +17,7 @@ EXPECTED = ["bin/orvi.dll", "bin/orvi-virtual.dll", "bin/orvi.exe", "lib/liborvi
             "lib/cmake/Orvi/OrviConfig.cmake", "lib/cmake/Orvi/OrviTargets.cmake",
             "lib/cmake/Orvi/OrviVirtualTargets.cmake", "bin/orvi-colour.dll", "bin/orvi-colour.def",
             "lib/orvi-colour.lib", "lib/liborvi-colour.dll.a", "include/orvi_colour.h",
+            "include/orvi_colour.hpp",
             "lib/cmake/Orvi/OrviColourTargets.cmake"]
 
 

@@ -309,9 +309,11 @@ TEST_F(CatalogueExportsTest, CMFSetsAcrossAReopen)
     EXPECT_EQ(AmbientMatrix(), loadedAmbient); // the ambient set lasts
 }
 
-// Data that are not finite, or that make the matrix non-finite, are refused with the reader's
-// own status and change nothing: neither matrix, the current entry nor the catalogue.
-TEST_F(CatalogueExportsTest, NonFiniteDataAreRefusedAndChangeNothing)
+// Data that are not finite, that make the matrix non-finite, or that are finite but mean nothing
+// (displays the sensors cannot tell apart, a ȳ curve without a plausible luminance), are refused
+// with the reader's own status and change nothing: neither matrix, the current entry nor the
+// catalogue.
+TEST_F(CatalogueExportsTest, NonFiniteOrMeaninglessDataAreRefusedAndChangeNothing)
 {
     orvi_test::TempFolder folder;
     const std::vector<double> current = CurrentMatrix();
@@ -325,8 +327,8 @@ TEST_F(CatalogueExportsTest, NonFiniteDataAreRefusedAndChangeNothing)
         EXPECT_EQ(List().size(), entries) << name;
     };
 
-    // Colour-matching functions: one number beyond a double's range, or values whose fit
-    // overflows.
+    // Colour-matching functions: one number beyond a double's range, values whose fit overflows,
+    // or a ȳ curve of zeros, of negative weight or of no plausible scale.
     auto cmfText = [](double scale, const char *first) {
         std::string text = std::string("<CMFDATA> ") + first;
         for (int i = 1; i < 1053; ++i) {
@@ -337,7 +339,12 @@ TEST_F(CatalogueExportsTest, NonFiniteDataAreRefusedAndChangeNothing)
         return text + " <CMFDATA>";
     };
     const std::pair<const char *, std::string> cmfCases[] = {
-        {"one 1e999", cmfText(1.0, "1e999")}, {"every value near 1e308", cmfText(1e305, "1e308")}};
+        {"one 1e999", cmfText(1.0, "1e999")},
+        {"every value near 1e308", cmfText(1e305, "1e308")},
+        {"zeros", cmfText(0.0, "0")},
+        {"negative", cmfText(-1.0, "0")},
+        {"every value near 1e300", cmfText(1e297, "0")},
+        {"every value near 1e-300", cmfText(1e-303, "0")}};
     for (const auto &[name, text] : cmfCases) {
         const std::string path = folder.Write("cmf.txt", text);
         EXPECT_EQ(OrviLoadCMFDataFile(handle, path.c_str(), OrviCMFTargetBoth),
@@ -352,7 +359,19 @@ TEST_F(CatalogueExportsTest, NonFiniteDataAreRefusedAndChangeNothing)
         std::function<void(EDRFile &)> spoil;
         OrviStatus_t expected;
     };
+    auto allLike = [](size_t displays, double scale) {
+        return [displays, scale](EDRFile &f) {
+            f.spectra.assign(displays, f.spectra[0]);
+            for (double &v : f.spectra.back()) {
+                v *= scale;
+            }
+        };
+    };
     const DisplayCase displayCases[] = {
+        // The sensors cannot tell these apart, however many there are: the fit would be noise.
+        {"ten equal displays", allLike(10, 1.0), OrviErrDisplayDataUnreadable},
+        {"a hundred equal displays", allLike(100, 1.0), OrviErrDisplayDataUnreadable},
+        {"ten displays differing only in scale", allLike(10, 2.0), OrviErrDisplayDataUnreadable},
         {"a NaN sample", [](EDRFile &f) { f.spectra[1][200] = std::nan(""); },
          OrviErrDisplayDataUnreadable},
         {"an infinite correction factor",

@@ -132,10 +132,14 @@ TEST_F(CMFFileTest, NumbersLongerThanAnyRealOneAreRefused)
     const std::string longest = "1" + std::string(255, '0'); // 256 characters
     ASSERT_EQ(Read("<CMFDATA> " + longest + others + " <CMFDATA>"), OrviSuccess);
     EXPECT_EQ(values[0], 1e255);
+    // Taken as two numbers, a long one would leave exactly 1053 before the marker.
+    const std::string oneFewer = others.substr(2);
     for (const std::string &tooLong :
          {longest + "0", "0." + std::string(300, '0') + "1", "1e" + std::string(300, '0') + "1"}) {
-        EXPECT_EQ(Read("<CMFDATA> " + tooLong + others + " <CMFDATA>"), OrviErrCMFFileFormat)
-            << tooLong.size();
+        for (const std::string &rest : {others, oneFewer}) {
+            EXPECT_EQ(Read("<CMFDATA> " + tooLong + rest + " <CMFDATA>"), OrviErrCMFFileFormat)
+                << tooLong.size() << " characters, then " << rest.size() / 2 << " numbers";
+        }
     }
 }
 

@@ -159,6 +159,10 @@ TEST_F(MatrixGeneratorTest, UnusableDisplayDataChangeNothing)
          [](EDRFile &f) { f.increment = std::numeric_limits<double>::quiet_NaN(); }},
         {"350 values", OrviErrDisplayDataUnreadable,
          [](EDRFile &f) { f.spectra[1] = orvi_test::Wave(350, 2); }},
+        {"a NaN sample", OrviErrDisplayDataUnreadable,
+         [](EDRFile &f) { f.spectra[2][300] = std::numeric_limits<double>::quiet_NaN(); }},
+        {"an infinite sample", OrviErrDisplayDataUnreadable,
+         [](EDRFile &f) { f.spectra[0][0] = std::numeric_limits<double>::infinity(); }},
         {"no spectral records", OrviErrDisplayDataUnreadable,
          [](EDRFile &f) { f.spectralFlag = 0; }},
         // Negative as 32 bits (no records read) yet 5 as 16 bits: refused, never read past.

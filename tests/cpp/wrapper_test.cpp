@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -207,6 +208,45 @@ TEST_F(WrapperTest, IdentityEqualsTheCCalls)
     EXPECT_NE(described[0].device_path, described[1].device_path);
 }
 
+// Display data of three distinct spectra, with the display's name and label parts.
+std::vector<std::uint8_t> DisplayData(const std::string &name, const std::string &prefix,
+                                      const std::string &suffix)
+{
+    std::vector<std::uint8_t> bytes(600, 0);
+    const auto put = [&](std::size_t at, const void *data, std::size_t size) {
+        std::memcpy(bytes.data() + at, data, size);
+    };
+    const auto append = [&](const void *data, std::size_t size) {
+        const auto *first = static_cast<const std::uint8_t *>(data);
+        bytes.insert(bytes.end(), first, first + size);
+    };
+    const std::uint32_t count = 3;
+    const std::uint16_t spectralFlag = 1;
+    const double grid[3] = {380.0, 730.0, 1.0};
+    put(0, "EDR DATA1", 9);
+    put(356, &count, 4);
+    put(360, name.data(), name.size());
+    put(424, prefix.data(), prefix.size());
+    put(488, suffix.data(), suffix.size());
+    put(558, &spectralFlag, 2);
+    put(560, grid, sizeof grid);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint8_t record[128] = {};
+        std::memcpy(record, "DISPLAY DATA", 12);
+        append(record, sizeof record);
+        std::uint8_t spectral[28] = {};
+        const std::uint32_t samples = 351;
+        std::memcpy(spectral, "SPECTRAL DATA", 13);
+        std::memcpy(spectral + 16, &samples, 4);
+        append(spectral, sizeof spectral);
+        for (std::uint32_t k = 0; k < samples; ++k) {
+            const double value = 1.5 + std::sin(0.02 * (i + 1) * k + i);
+            append(&value, sizeof value);
+        }
+    }
+    return bytes;
+}
+
 TEST_F(WrapperTest, CatalogueIsARangeOfEntriesToChooseFrom)
 {
     OpenBoth();
@@ -232,6 +272,22 @@ TEST_F(WrapperTest, CatalogueIsARangeOfEntriesToChooseFrom)
     CalibrationEntry *current = nullptr;
     ASSERT_EQ(OrviGetCalibration(h, &current), OrviSuccess);
     EXPECT_EQ(current, list[0]);
+    EXPECT_EQ(cxx->current_calibration().position, 0u);
+
+    // A display type's entry is labelled "PrePost" and named "Panel": the label chooses it, the
+    // name chooses nothing.
+    cxx->calibrate_from_buffer(DisplayData("Panel", "Pre", "Post"));
+    const std::vector<orvi::Calibration> withDisplay = cxx->catalogue();
+    const auto display = std::find_if(withDisplay.begin(), withDisplay.end(),
+                                      [](const orvi::Calibration &e) { return e.name == "Panel"; });
+    ASSERT_NE(display, withDisplay.end());
+    ASSERT_EQ(display->label, "PrePost");
+    cxx->choose(identity);
+    cxx->choose("PrePost");
+    EXPECT_EQ(cxx->current_calibration().position, display->position);
+    cxx->choose(identity);
+    orvi::NothrowInstrument unchecked(h);
+    EXPECT_EQ(unchecked.choose("Panel").status(), OrviErrInvalidArgument);
     EXPECT_EQ(cxx->current_calibration().position, 0u);
 
     cxx->choose(catalogue.back().label);
@@ -406,8 +462,20 @@ TEST_F(WrapperTest, FailuresCarryTheStatusItsNameAndTheFunction)
             std::string::npos);
     }
 
-    // The non-throwing form holds the same status, and throws only when asked for the value.
+    // A status byte is a failure for a call without a value too, in both forms.
     orvi::NothrowInstrument unchecked(cxx->handle());
+    const orvi::LEDSettings blink{orvi::LEDMode::Blink, orvi::Seconds(0.5), orvi::Seconds(0.25), 3};
+    bus[0].inject_fault(-1, OrviVirtualFaultStatus, 1, 0, 0x42);
+    const orvi::Result<void> refused = unchecked.set_led(blink);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.status(), 0x42);
+    EXPECT_STREQ(refused.function(), "OrviSetLEDControl");
+    bus[0].inject_fault(-1, OrviVirtualFaultStatus, 1, 0, 0x42);
+    EXPECT_THROW(cxx->set_led(blink), orvi::Error);
+    bus[0].inject_fault(-1, OrviVirtualFaultStatus, 1, 0, 0x42);
+    EXPECT_EQ(unchecked.measure_xyz().status(), 0x42);
+
+    // The non-throwing form holds the same status, and throws only when asked for the value.
     bus[0].inject_fault(-1, OrviVirtualFaultTimeout, 1);
     const orvi::Result<orvi::XYZ> timedOut = unchecked.measure_xyz();
     EXPECT_FALSE(timedOut);
@@ -537,6 +605,25 @@ TEST(MemoryImageRules, TheChecksumRuleFollowsTheHardwareRevision)
     std::fill(image.begin() + 16, image.begin() + 36, std::uint8_t{'7'});
     EXPECT_EQ(orvi::ImageSerialNumber(image), std::string(20, '7')) << "unterminated: 20 bytes";
     EXPECT_EQ(orvi::ImageSerialNumber(std::vector<std::uint8_t>(255, '7')), "");
+}
+
+TEST(MemoryImageRules, SensitivitiesAreBytes38To4249BothIncluded)
+{
+    // An intact record of zeros, with byte k changed and the checksum made to hold again.
+    const auto changedAt = [](size_t k) {
+        std::vector<std::uint8_t> image(8192, 0);
+        image[k] = 1;
+        const std::uint16_t sum = orvi::ExternalRecordSum(image);
+        image[2] = static_cast<std::uint8_t>(sum & 0xFF);
+        image[3] = static_cast<std::uint8_t>(sum >> 8);
+        return image;
+    };
+    const std::vector<std::uint8_t> present = changedAt(5000);
+    for (const auto &[k, same] : {std::pair<size_t, bool>{37, true}, {38, false}, {4249, false},
+                                  {4250, true}}) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(orvi::SameSensitivities(changedAt(k), present, 2), same);
+    }
 }
 
 TEST(Chromaticity, HelpersFollowTheCIEFormulaeAndRefuseUndefinedPoints)

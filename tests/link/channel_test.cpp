@@ -157,6 +157,24 @@ TEST_F(ChannelTest, DoCommandMapsLinkResultsAndStatusBytes)
     }
 }
 
+// After a failed read its reply may still come: the next request waits for it first, and a wait
+// that ends without it is no time-out of the link, which stays open.
+TEST_F(ChannelTest, StaleReplyWaitThatEndsEmptyKeepsTheLink)
+{
+    scripted.reads = {{-1, {}}, {-2, {}}, ScriptedBackend::Reply({0x00, kClose})};
+    auto device = Attached();
+    const Bytes request = Request();
+    Bytes reply(65);
+    uint32_t replyLength = 0;
+    EXPECT_EQ(DoCommand(*device, request.data(), 64, reply.data(), &replyLength, 1000),
+              OrviErrCommandFailed);
+    EXPECT_EQ(DoCommand(*device, request.data(), 64, reply.data(), &replyLength, 1000),
+              OrviSuccess);
+    EXPECT_TRUE(device->commander.IsAttached());
+    EXPECT_EQ(scripted.writes.size(), 2u);
+    EXPECT_EQ(scripted.readLengths.size(), 3u) << "the failed read, the stale wait, the reply";
+}
+
 TEST_F(ChannelTest, ClosedOrNeverFoundLinkFailsWithoutWriting)
 {
     const Bytes request = Request();

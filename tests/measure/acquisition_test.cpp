@@ -242,5 +242,20 @@ TEST_F(AcquisitionTest, LongMeasurementsCompleteOnEachCommand)
     EXPECT_EQ(OrviVirtualBusTimeUs(bus) - before, 27000000u);
 }
 
+// Synchronised to a 1 Hz backlight the instrument may take a whole period more: the wait before
+// the time-out is the 25 s asked for, that second and the margin.
+TEST_F(AcquisitionTest, SynchronisedAllInOneWaitsOneBacklightPeriodLonger)
+{
+    constexpr uint32_t k25Seconds = 300000000; // ticks
+    Instrument().backlightFrequency = 1;
+    Instrument().backlightFrequencySync = 1;
+    OrviVirtualInjectFault(instrument, kAllInOne, OrviVirtualFaultTimeout, 0, 0, 1);
+    uint32_t cycles[3] = {};
+    uint32_t ticks[3] = {};
+    const uint64_t before = OrviVirtualBusTimeUs(bus);
+    EXPECT_EQ(AcquireAIO(Instrument(), k25Seconds, 0, cycles, ticks), OrviErrCommandTimeout);
+    EXPECT_EQ(OrviVirtualBusTimeUs(bus) - before, 28000000u);
+}
+
 } // namespace
 } // namespace orvi_test

@@ -229,6 +229,30 @@ TEST_F(RecordsTest, ReadAdvancesByTheCountTheInstrumentReports)
     EXPECT_EQ(ExternalAddress(reads[1]), 4);
 }
 
+TEST_F(RecordsTest, ImageReadAlsoAdvancesByTheDeliveredCount)
+{
+    std::vector<uint8_t> stored(kExternalSize);
+    for (size_t i = 0; i < stored.size(); ++i) {
+        stored[i] = static_cast<uint8_t>(i * 7 + 1);
+    }
+    ASSERT_EQ(OrviVirtualWriteMemory(instrument, OrviVirtualExternalMemory, 0, kExternalSize,
+                                     stored.data()),
+              0);
+    // The first reply delivers only 29 of the 59 bytes asked for.
+    std::array<uint8_t, 64> shortReply{};
+    shortReply[1] = 0x12;
+    shortReply[4] = 29;
+    std::copy_n(stored.begin(), 29, shortReply.begin() + 5);
+
+    std::vector<uint8_t> image(kExternalSize, 0xEE);
+    OrviVirtualQueueReply(instrument, 0x12, shortReply.data());
+    ASSERT_EQ(OrviFuncReadExternalEEPROM(handle, image.data()), OrviSuccess);
+    EXPECT_EQ(image, stored) << "no byte of the caller's buffer is left unread";
+    const std::vector<Report> reads = RequestsOf(Requests(), 0x12);
+    ASSERT_GE(reads.size(), 2u);
+    EXPECT_EQ(ExternalAddress(reads[1]), 29);
+}
+
 TEST_F(RecordsTest, ReadThatDeliversNothingEndsInsteadOfAskingForever)
 {
     std::array<uint8_t, 64> emptyReply{};

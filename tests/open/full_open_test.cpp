@@ -153,6 +153,16 @@ TEST_F(FullOpenTest, RefusalsOnTheWayEndTheOpen)
              OrviVirtualInjectFault(i, 0x9A, OrviVirtualFaultStatus, 0x10, 0, 1);
          },
          static_cast<OrviStatus_t>(0x10), 1, true},
+        {"hardware query failed other than refused",
+         [](OrviVirtualInstrument_t *i) {
+             OrviVirtualInjectFault(i, 0x10, OrviVirtualFaultStatus, 0x42, 0, 1);
+         },
+         static_cast<OrviStatus_t>(0x42), 1, false},
+        {"internal record chunk failed",
+         [](OrviVirtualInstrument_t *i) {
+             OrviVirtualInjectFault(i, 0x08, OrviVirtualFaultStatus, 0x42, 3, 1);
+         },
+         static_cast<OrviStatus_t>(0x42), 1, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,6 +225,26 @@ TEST_F(FullOpenTest, RefusedHardwareQueryIsPassedOver)
         EXPECT_FALSE(r[1] == 0x00 && r[2] == 0x31) << "no firmware query without a revision";
     }
     EXPECT_EQ(OrviSupportsAIOMode(handle), OrviErrFunctionNotSupported);
+}
+
+TEST_F(FullOpenTest, FailedInternalRecordReadKeepsTheBlocksDeviceNumberAndDarkFrequencies)
+{
+    ASSERT_EQ(OrviDeviceOpen(handle), OrviSuccess);
+    const uint32_t deviceNumber = Block()->deviceNumber;
+    const std::array<double, 3> dark = {Block()->darkFrequency[0], Block()->darkFrequency[1],
+                                        Block()->darkFrequency[2]};
+    WriteInternalU32(instrument, 0, deviceNumber + 1);
+    WriteInternalU32(instrument, 4, 3000);
+    OrviVirtualInjectFault(instrument, 0x08, OrviVirtualFaultStatus, 0x42, 0, 1);
+    ClearLog();
+    EXPECT_EQ(OrviDeviceOpen(handle), static_cast<OrviStatus_t>(0x42));
+    EXPECT_EQ(Block()->deviceNumber, deviceNumber);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(Block()->darkFrequency[k], dark[k]) << "channel " << k;
+    }
+    for (const Report &r : Requests()) {
+        EXPECT_NE(r[1], 0x12) << "no external record read after the failure";
+    }
 }
 
 TEST_F(FullOpenTest, DarkCountsAndDeviceNumberComeFromTheInternalRecord)

@@ -10,11 +10,11 @@ std::vector<Step> FullOpenSteps()
 {
     return Join({
         Repeat(6, PassedOver(OrviErrCommandFailed)), // quick open from the closed state
-        {PassedOver(OrviErrCommandFailed)},          // hardware information
+        {Ends(false)},                               // hardware information
         Repeat(3, Ends(false)),                      // firmware version, version text, protocol
         {Ends(true)},                                // unlock challenge, echo checked
         Repeat(2, Ends(false)),                      // unlock response, lock status
-        Repeat(8, PassedOver(OrviErrCommandFailed)), // internal record, status not tested
+        Repeat(8, Ends(true)),                       // internal record, 32-byte chunks
         Repeat(103, Ends(true)),                     // external record, 59-byte chunks
     });
 }

@@ -49,9 +49,9 @@ Step Results(int32_t timeout, int32_t writeFail, int32_t status, int32_t wrongEc
 std::vector<Step> Repeat(size_t count, Step step);
 std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts);
 // A full open from the closed state on hardware 2.0: the quick open's six identity queries
-// (their failures are not tested), hardware information (a failure passed over), firmware
-// version, version text, protocol level, the unlock handshake and lock status, the internal
-// record (not tested) and the external record.
+// (their failures are not tested), hardware information, firmware version, version text,
+// protocol level, the unlock handshake and lock status, the internal record and the external
+// record.
 std::vector<Step> FullOpenSteps();
 
 // The bytes of the caller's area that a failing call must leave as they were.

@@ -1,4 +1,4 @@
-// The tool's line readers (fit table, spectrum file) refuse hostile files at once.
+// The tool's line readers (fit table, spectrum file, matrix file) refuse hostile files at once.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "tool/tool_run.h"
+#include "tools/orvi/line_reader.h"
+#include "tools/orvi/tool_error.h"
 
 #if !defined(_WIN32)
 #  include <sys/stat.h>
@@ -29,19 +31,38 @@ protected:
     std::filesystem::path folder;
 };
 
-// The arguments that read `path` as a fit table and as a spectrum file.
-std::vector<std::vector<std::string>> Readers(const std::string &path)
+// A reader of the tool: the arguments that read `path` with it, and a first line it accepts.
+struct Reader {
+    std::vector<std::string> arguments;
+    std::string firstLine;
+};
+
+std::vector<Reader> Readers(const std::string &path)
 {
-    return {{"--simulate", "fit", path}, {"--simulate", "--light", "spectrum:" + path, "measure"}};
+    return {{{"--simulate", "fit", path}, "Y,x,y,R,G,B"},
+            {{"--simulate", "--light", "spectrum:" + path, "measure"}, "400 1"},
+            {{"--simulate", "measure", "--matrix", path}, "row,R,G,B"}};
 }
 
-TEST_F(InputLimitsTest, OverlongLineIsRefusedWithItsLineNumber)
+TEST_F(InputLimitsTest, OverlongLineOrNulByteIsRefusedWithItsLineNumber)
 {
-    const std::string path = Write("long.txt", "400 1\n" + std::string(5000, '7') + "\n");
-    for (const auto &arguments : Readers(path)) {
-        const auto run = RunTool(arguments);
-        EXPECT_EQ(run.exitCode, 2) << arguments[1];
-        EXPECT_NE(run.err.find(path + ":2: the line is longer than"), std::string::npos) << run.err;
+    struct Case {
+        const char *name;
+        std::string secondLine;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"overlong", std::string(5000, '7'), ":2: the line is longer than"},
+        {"NUL byte", std::string("500 1\0garbage", 13), ":2: the line holds a NUL byte"},
+    };
+    for (const Case &c : cases) {
+        for (const Reader &reader : Readers((folder / "file.txt").string())) {
+            SCOPED_TRACE(std::string(c.name) + ", " + reader.arguments[1]);
+            const std::string path = Write("file.txt", reader.firstLine + "\n" + c.secondLine + "\n");
+            const auto run = RunTool(reader.arguments);
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_NE(run.err.find(path + c.message), std::string::npos) << run.err;
+        }
     }
 }
 
@@ -61,15 +82,52 @@ TEST_F(InputLimitsTest, FitStopsAtTheFirstRowPastItsLimit)
     EXPECT_NE(lines.err.find("has more than"), std::string::npos) << lines.err;
 }
 
+TEST_F(InputLimitsTest, LinesAndFilesExactlyAtTheLimitsAreRead)
+{
+    constexpr LineLimits limits = {16, 3};
+    struct Case {
+        const char *name;
+        std::string text;
+        bool accepted;
+    };
+    const std::string full(16, 'a');
+    const Case cases[] = {
+        {"lines of exactly the limit", full + "\n" + full + "\r\n" + full, true},
+        {"a line one character longer", full + "a\n", false},
+        {"a line one character longer before CR LF", full + "a\r\n", false},
+        {"one line more than the limit", full + "\n" + full + "\n" + full + "\n" + full, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LineReader reader(Write("lines.txt", c.text), "the file", limits);
+        std::string line;
+        size_t lines = 0;
+        try {
+            while (reader.Next(line)) {
+                EXPECT_EQ(line, full);
+                ++lines;
+            }
+            EXPECT_TRUE(c.accepted);
+            EXPECT_EQ(lines, 3u);
+        } catch (const UsageError &error) {
+            EXPECT_FALSE(c.accepted) << error.what();
+        }
+    }
+}
+
 #if !defined(_WIN32)
-TEST_F(InputLimitsTest, PipeIsRefusedAtOnce)
+TEST_F(InputLimitsTest, PipeOrDeviceIsRefusedAtOnce)
 {
     const std::string path = (folder / "pipe").string();
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    for (const auto &arguments : Readers(path)) {
-        const auto run = RunTool(arguments); // would block for ever if the pipe were opened
-        EXPECT_EQ(run.exitCode, 2) << arguments[1];
-        EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
+    // A pipe would block for ever if it were opened, /dev/zero would never end a line.
+    for (const std::string &special : {path, std::string("/dev/zero")}) {
+        for (const Reader &reader : Readers(special)) {
+            SCOPED_TRACE(special + ", " + reader.arguments[1]);
+            const auto run = RunTool(reader.arguments);
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
+        }
     }
 }
 #endif

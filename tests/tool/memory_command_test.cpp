@@ -1,8 +1,12 @@
 // memory dump, restore and reset against a virtual instrument whose memory outlives each run of
 // the tool, with the instrument's faults injected between runs.
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -141,6 +145,21 @@ TEST_F(MemoryCommandTest, RestoreRefusesImagesThatDoNotFitUnlessForced)
     EXPECT_EQ(Memory(), noise);
 }
 
+// An instrument whose serial number is erased takes any instrument's internal image: there is
+// nothing to compare the image's serial number with.
+TEST_F(MemoryCommandTest, InternalImageForAnInstrumentWithoutASerialNumberIsWritten)
+{
+    std::vector<uint8_t> image = Memory(OrviVirtualInternalMemory);
+    const std::vector<uint8_t> noSerial(20, 0xFF);
+    OrviVirtualWriteMemory(instrument, OrviVirtualInternalMemory, 16, 20, noSerial.data());
+    image[16] = 'X';
+    WriteFile(Path("internal.bin"), image);
+    const auto run = RunTool(
+        {"memory", "restore", "--memory", "internal", Path("internal.bin"), "--yes", "--no-backup"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Memory(OrviVirtualInternalMemory), image);
+}
+
 TEST_F(MemoryCommandTest, RestoreBacksUpFirstAndReadsBack)
 {
     const std::string image = Dump("image.bin");
@@ -181,31 +200,55 @@ struct WriteFault {
     const char *name;
     OrviVirtualFault_t fault;
     uint8_t status;
-    uint32_t chunk; // chunks of 32 bytes written before the fault
+    uint32_t chunk;    // chunks of 32 bytes written before the fault
+    bool otherSensors; // a forced restore of an image with other sensor sensitivities
 };
+
+// The arguments of the restore command the tool advises in `err`, without the program's name.
+std::vector<std::string> AdvisedRestore(const std::string &err)
+{
+    const std::string lead = "put the backup back with 'orvi ";
+    const size_t start = err.find(lead);
+    if (start == std::string::npos) {
+        return {};
+    }
+    std::istringstream words(err.substr(start + lead.size(), err.find('\'', start + lead.size()) -
+                                                                 start - lead.size()));
+    return {std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+}
 
 TEST_F(MemoryCommandTest, RestoreStoppedPartWaySaysHowToPutTheBackupBack)
 {
-    const WriteFault kFaults[] = {{"time-out", OrviVirtualFaultTimeout, 0, 1},
-                                  {"failed write", OrviVirtualFaultWriteFail, 0, 150},
-                                  {"status 0xCD", OrviVirtualFaultStatus, 0xCD, 75},
-                                  {"wrong echo", OrviVirtualFaultWrongEcho, 0, 20}};
+    const WriteFault kFaults[] = {
+        {"time-out", OrviVirtualFaultTimeout, 0, 1, false},
+        {"failed write", OrviVirtualFaultWriteFail, 0, 150, false},
+        {"status 0xCD", OrviVirtualFaultStatus, 0xCD, 75, false},
+        {"wrong echo", OrviVirtualFaultWrongEcho, 0, 20, false},
+        // Past the record: the instrument now holds the other sensitivities with their checksum.
+        {"forced, other sensors, after the record", OrviVirtualFaultStatus, 0xCD, 200, true},
+    };
     WriteFile(Path("other.bin"), WithRecordByte(factory, 5790, 'Q')); // a stored matrix's name
+    WriteFile(Path("sensors.bin"), WithRecordByte(factory, 1000, 0x3F));
     for (const WriteFault &fault : kFaults) {
         SCOPED_TRACE(fault.name);
         OrviVirtualLoadFactoryImage(instrument);
         std::filesystem::remove(Path("backup.bin"));
         OrviVirtualInjectFault(instrument, kWriteExternal, fault.fault, fault.status, fault.chunk,
                                1);
-        const auto run = Restore(Path("other.bin"), {"--backup", Path("backup.bin")});
+        const auto run =
+            fault.otherSensors
+                ? Restore(Path("sensors.bin"), {"--force", "--backup", Path("backup.bin")})
+                : Restore(Path("other.bin"), {"--backup", Path("backup.bin")});
         OrviVirtualClearFaults(instrument);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(Contains(run.err, "incomplete")) << run.err;
-        EXPECT_TRUE(
-            Contains(run.err, "orvi memory restore --memory external --yes " + Path("backup.bin")))
-            << run.err;
         EXPECT_NE(Memory(), factory);
-        const auto back = Restore(Path("backup.bin"), {"--no-backup"});
+        // The command the tool gives is the one that works.
+        std::vector<std::string> advised = AdvisedRestore(run.err);
+        ASSERT_FALSE(advised.empty()) << run.err;
+        EXPECT_EQ(advised.back(), Path("backup.bin"));
+        advised.push_back("--no-backup");
+        const auto back = RunTool(advised);
         EXPECT_EQ(back.exitCode, 0) << back.err;
         EXPECT_EQ(Memory(), factory);
     }
@@ -214,13 +257,28 @@ TEST_F(MemoryCommandTest, RestoreStoppedPartWaySaysHowToPutTheBackupBack)
 TEST_F(MemoryCommandTest, WritesThatDoNotTakeAreCaughtByTheReadBack)
 {
     std::vector<uint8_t> changed = factory;
-    changed[7000] ^= 0xFF;
+    for (const size_t address : {7005, 7000, 7008}) {
+        changed[address] ^= 0xFF;
+    }
     WriteFile(Path("changed.bin"), changed);
     OrviVirtualIgnoreWrites(instrument, OrviVirtualExternalMemory, 6990, 7010);
     const auto run = Restore(Path("changed.bin"), {"--backup", Path("backup.bin")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(Contains(run.err, "did not keep")) << run.err;
-    EXPECT_TRUE(Contains(run.err, "address 7000")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "3 bytes differ, the first at address 7000")) << run.err;
+}
+
+// The reply of an external read of `length` bytes at `address`, from the image.
+std::array<uint8_t, 64> ExternalReadReply(const std::vector<uint8_t> &image, uint16_t address,
+                                          uint8_t length)
+{
+    std::array<uint8_t, 64> reply{};
+    reply[1] = kReadExternal;
+    reply[2] = static_cast<uint8_t>(address >> 8);
+    reply[3] = static_cast<uint8_t>(address);
+    reply[4] = length;
+    std::copy_n(image.begin() + address, length, reply.begin() + 5);
+    return reply;
 }
 
 TEST_F(MemoryCommandTest, DumpRefusesReadsThatDisagree)
@@ -235,14 +293,31 @@ TEST_F(MemoryCommandTest, DumpRefusesReadsThatDisagree)
         reads += report[1] == kReadExternal;
     }
     constexpr uint32_t kImageReads = 139;
+    constexpr uint8_t kChunk = 59;
     ASSERT_GT(reads, 2 * kImageReads);
-    // The first chunk of the dump's first read answered short.
-    OrviVirtualInjectFault(instrument, kReadExternal, OrviVirtualFaultShortRead, 0,
-                           reads - 2 * kImageReads, 1);
-    const auto run = RunTool({"memory", "dump", Path("short.bin")});
+    // The open's record read answered as the memory holds, then the first chunk of the dump's
+    // first read answered with one byte changed.
+    const uint32_t recordReads = reads - 2 * kImageReads;
+    for (uint32_t i = 0; i < recordReads; ++i) {
+        const uint16_t address = static_cast<uint16_t>(i * kChunk);
+        const uint8_t length = static_cast<uint8_t>(std::min<uint32_t>(kChunk, 6030 - address));
+        OrviVirtualQueueReply(instrument, kReadExternal,
+                              ExternalReadReply(factory, address, length).data());
+    }
+    std::array<uint8_t, 64> changed = ExternalReadReply(factory, 0, kChunk);
+    changed[5 + 40] ^= 0x01;
+    OrviVirtualQueueReply(instrument, kReadExternal, changed.data());
+    const auto run = RunTool({"memory", "dump", Path("changed.bin")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(Contains(run.err, "two reads")) << run.err;
-    EXPECT_FALSE(std::filesystem::exists(Path("short.bin")));
+    EXPECT_FALSE(std::filesystem::exists(Path("changed.bin")));
+
+    // A short reply is no disagreement: the read goes on from the bytes delivered.
+    OrviVirtualInjectFault(instrument, kReadExternal, OrviVirtualFaultShortRead, 0, recordReads,
+                           1);
+    const auto shortRun = RunTool({"memory", "dump", Path("short.bin")});
+    ASSERT_EQ(shortRun.exitCode, 0) << shortRun.err;
+    EXPECT_EQ(ReadFile(Path("short.bin")), factory);
 }
 
 TEST_F(MemoryCommandTest, DumpOfABrokenRecordNeedsForceAndSaysSo)

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "colour/default_cmf.h"
+#include "support/calib_fixtures.h"
 #include "tool/tool_run.h"
+#include "tools/orvi/reading_range.h"
 
 using namespace orvi;
 
@@ -158,6 +160,37 @@ TEST(ReadingsTest, RepeatedReadingsEndWithTheirSummary)
         << csv.out;
 }
 
+// The verdicts at their limits: 20 counted edges are enough, and the ceiling is judged on the raw
+// frequency the sensor put out, before the dark signal is taken off.
+TEST(ReadingRangeTest, VerdictsAtTheirLimits)
+{
+    struct Case {
+        const char *name;
+        double light; // each channel, Hz after the dark correction
+        double dark;
+        uint32_t edges;
+        ReadingRange expected;
+    };
+    const Case cases[] = {
+        {"20 counted edges", 100.0, 1.0, 20, ReadingRange::Ok},
+        {"19 counted edges", 95.0, 1.0, 19, ReadingRange::Under},
+        {"raw frequency at the ceiling, corrected below it", kOverRangeHz - 1000.0, 1000.0,
+         190000, ReadingRange::Over},
+        {"raw frequency just below the ceiling", kOverRangeHz - 1001.0, 1000.0, 190000,
+         ReadingRange::Ok},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OrviMeasurementStateBlock_t block{};
+        for (int i = 0; i < 3; ++i) {
+            block.lastRGB[i] = c.light;
+            block.darkFrequency[i] = c.dark;
+            block.frequencyCounts[i] = c.edges;
+        }
+        EXPECT_EQ(EmissiveRange(block, OrviMeasurementModeFrequency), c.expected);
+    }
+}
+
 using FileTest = orvi_test::ToolFileTest;
 
 TEST_F(FileTest, DegenerateFitRowsAreAFailureNotAMatrix)
@@ -167,8 +200,10 @@ TEST_F(FileTest, DegenerateFitRowsAreAFailureNotAMatrix)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.empty()) << run.out;
     EXPECT_NE(run.err.find("do not determine a matrix"), std::string::npos) << run.err;
+    // Not a number is a fault of the file, not of a fit.
     const auto nan = RunTool({"fit", Write("nan.csv", row + "30,nan,0.3,1,2,3\n" + row)});
-    EXPECT_EQ(nan.exitCode, 1);
+    EXPECT_EQ(nan.exitCode, 2);
+    EXPECT_NE(nan.err.find("nan.csv:2: expected Y,x,y,R,G,B"), std::string::npos) << nan.err;
 }
 
 TEST_F(FileTest, FitNeedsNoInstrumentAndItsCsvIsAMatrixForMeasure)
@@ -211,6 +246,54 @@ TEST_F(FileTest, CMFFileOfTheCIEsOwnScaleIsNamedInAWarning)
     EXPECT_TRUE(scaled.err.empty()) << scaled.err;
 }
 
+TEST_F(FileTest, CalibrationDataThatMeanNothingAreRefusedBeforeAnyReading)
+{
+    orvi_test::EDRFile same = orvi_test::EDRFile::WithDisplays(10);
+    same.spectra.assign(10, same.spectra[0]);
+    const orvi_test::Bytes bytes = same.Build();
+    const std::string display =
+        Write("same.edr", std::string(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+    std::string zeros = "<CMFDATA>\n";
+    for (int i = 0; i < 3 * kSpectralSamples; ++i) {
+        zeros += "0\n";
+    }
+    const std::string cmf = Write("zeros.txt", zeros + "<CMFDATA>\n");
+    for (const auto &[option, path] :
+         {std::pair<const char *, std::string>{"--display-file", display}, {"--cmf-file", cmf}}) {
+        SCOPED_TRACE(option);
+        const auto run = RunTool({"--simulate", "--format", "json", "measure", option, path});
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_NE(run.err.find("loading " + path), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("times too small"), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(FileTest, ASpectrumIsScaledToTheLuminanceGiven)
+{
+    // A relative spectrum, flat at 100 as illuminant tables are written: as a radiance it is far
+    // beyond the sensors' full scale; scaled to 80 cd/m² it is a reading of 80 cd/m².
+    const std::string flat = Write("flat.txt", "380 100\n730 100\n");
+    EXPECT_EQ(OneRecord(RunTool(Simulated("spectrum:" + flat, {"measure"})))["range"], "over");
+    const auto scaled = OneRecord(RunTool(Simulated("spectrum:" + flat + ":80", {"measure"})));
+    EXPECT_EQ(scaled.at("range"), "ok");
+    EXPECT_NEAR(std::stod(scaled.at("Y")), 80.0, 1.5);
+    // A file whose name ends in a colon and a word keeps its whole name.
+    const auto named = RunTool(Simulated("spectrum:" + flat + ":bright", {"measure"}));
+    EXPECT_EQ(named.exitCode, 2);
+    EXPECT_NE(named.err.find(flat + ":bright"), std::string::npos) << named.err;
+    // Darkness has no luminance to scale, and a luminance is not negative.
+    const std::string dark = Write("dark.txt", "380 0\n730 0\n");
+    const auto unscalable = RunTool(Simulated("spectrum:" + dark + ":80", {"measure"}));
+    EXPECT_EQ(unscalable.exitCode, 2);
+    EXPECT_NE(unscalable.err.find("has no luminance to scale to 80 cd/m²"), std::string::npos)
+        << unscalable.err;
+    const auto negative = RunTool(Simulated("spectrum:" + flat + ":-5", {"measure"}));
+    EXPECT_EQ(negative.exitCode, 2);
+    EXPECT_NE(negative.err.find("'-5' is not a non-negative number"), std::string::npos)
+        << negative.err;
+}
+
 TEST_F(FileTest, SpectrumFileLinesThatAreNotTwoNumbersAreRefused)
 {
     std::string good;
@@ -220,6 +303,11 @@ TEST_F(FileTest, SpectrumFileLinesThatAreNotTwoNumbersAreRefused)
     const auto ok = RunTool({"--simulate", "--light",
                              "spectrum:" + Write("good.txt", "# radiance\n" + good), "measure"});
     EXPECT_EQ(ok.exitCode, 0) << ok.err;
+    // A subnormal value is a number like any other.
+    const auto tiny = RunTool({"--simulate", "--light",
+                               "spectrum:" + Write("tiny.txt", "380 3.28e-310\n" + good.substr(10)),
+                               "measure"});
+    EXPECT_EQ(tiny.exitCode, 0) << tiny.err;
     struct Case {
         const char *what;
         std::string line;

@@ -94,8 +94,9 @@ void AddGlobalOptions(CLI::App &app, GlobalOptions &options)
                                          "Use the virtual instrument instead of attached hardware");
     app.add_option("--light", options.light,
                    "What the virtual instrument sees (needs --simulate): blackbody:K:cd, d65:cd, "
-                   "display:white|red|green|blue|black:cd, spectrum:FILE (lines 'nm value', "
-                   "W/(sr·m²·nm), or a CGATS spectral file named *.sp) or dark")
+                   "display:white|red|green|blue|black:cd, spectrum:FILE[:cd] (lines 'nm value', "
+                   "W/(sr·m²·nm), or a CGATS spectral file named *.sp; scaled to the luminance cd "
+                   "when it is given) or dark")
         ->needs(simulate)
         ->capture_default_str();
     app.add_option("--flicker", options.flickerHz,

@@ -2,19 +2,10 @@
 
 #include <cmath>
 
-#include "colour/data/d65.h"
-#include "colour/default_cmf.h"
 #include "orvi_colour.h"
 #include "tools/orvi/plot_frame.h"
 
 namespace {
-
-using orvi::D65Sample;
-using orvi::DefaultCMF;
-using orvi::kD65SampleCount;
-using orvi::kD65Table;
-using orvi::kFirstWavelength;
-using orvi::kSpectralSamples;
 
 using Point = std::pair<double, double>; // chromaticity x, y
 
@@ -46,34 +37,24 @@ Point PlanckianChromaticity(double kelvin)
     return {xyY.x, xyY.y};
 }
 
-// x, y of monochromatic light at 380 + k nm under the built-in observer.
-Point SpectralChromaticity(int k)
+// x, y of monochromatic light at a wavelength of the grid under the built-in observer.
+Point SpectralChromaticity(int nm)
 {
-    const double x = DefaultCMF[k];
-    const double y = DefaultCMF[kSpectralSamples + k];
-    const double z = DefaultCMF[2 * kSpectralSamples + k];
-    return {x / (x + y + z), y / (x + y + z)};
+    OrvcxyY_t xyY = {};
+    OrvcSpectralLocus(static_cast<uint32_t>(nm), &xyY); // every wavelength drawn is on the grid
+    return {xyY.x, xyY.y};
 }
 
-// D65 from its 5 nm table, interpolated to the observer's 1 nm grid.
+// D65 on the observer's 1 nm grid.
 Point D65Chromaticity()
 {
-    double sum[3] = {0.0, 0.0, 0.0};
-    for (int k = 0; k < kSpectralSamples; ++k) {
-        const int nm = static_cast<int>(kFirstWavelength) + k;
-        int i = 0;
-        while (i + 2 < kD65SampleCount && kD65Table[i + 1].nm <= nm) {
-            ++i;
-        }
-        const D65Sample &a = kD65Table[i];
-        const D65Sample &b = kD65Table[i + 1];
-        const double power = a.power + (b.power - a.power) * (nm - a.nm) / (b.nm - a.nm);
-        for (int row = 0; row < 3; ++row) {
-            sum[row] += DefaultCMF[row * kSpectralSamples + k] * power;
-        }
-    }
-    const double total = sum[0] + sum[1] + sum[2];
-    return {sum[0] / total, sum[1] / total};
+    double spectrum[ORVC_SPECTRUM_SAMPLES];
+    OrvcXYZ_t xyz = {};
+    OrvcxyY_t xyY = {};
+    OrvcIlluminantD65(spectrum);
+    OrvcSpectrumXYZ(spectrum, &xyz);
+    OrvcXYZToxyY(&xyz, &xyY);
+    return {xyY.x, xyY.y};
 }
 
 PlotFrame FrameOf(ChromaticitySpace space)
@@ -88,15 +69,14 @@ PlotFrame FrameOf(ChromaticitySpace space)
 void DrawSpectrumLocus(SvgWriter &svg, const PlotFrame &frame, ChromaticitySpace space)
 {
     std::vector<SvgWriter::Point> locus;
-    for (int k = 0; k < kSpectralSamples; ++k) {
-        const Point p = InSpace(SpectralChromaticity(k), space);
+    for (int k = 0; k < ORVC_SPECTRUM_SAMPLES; ++k) {
+        const Point p = InSpace(SpectralChromaticity(ORVC_SPECTRUM_FIRST_NM + k), space);
         locus.push_back(frame.Map(p.first, p.second));
     }
     svg.Polyline(locus, kLocus, true); // closed by the line of purples
     const Point white = InSpace(D65Chromaticity(), space);
     for (int nm : kLabelledWavelengths) {
-        const Point p =
-            InSpace(SpectralChromaticity(nm - static_cast<int>(kFirstWavelength)), space);
+        const Point p = InSpace(SpectralChromaticity(nm), space);
         const double dx = p.first - white.first;
         const double dy = p.second - white.second;
         const double length = std::hypot(dx, dy);

@@ -108,6 +108,14 @@ CLI::Validator NonNegativeNumber(const std::string &unit)
     return NumberCheck("a number of 0 or more (" + unit + ")", [](double v) { return v >= 0.0; });
 }
 
+CLI::Validator NonNegativeNumberUpTo(double high, const std::string &unit, const std::string &why)
+{
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%g", high);
+    return NumberCheck("a number from 0 to " + std::string(limit) + " (" + unit + "; " + why + ")",
+                       [high](double v) { return v >= 0.0 && v <= high; });
+}
+
 std::string ParseErrorMessage(const CLI::App &app, const CLI::Error &error)
 {
     // The command the error belongs to: the last one the arguments reached.

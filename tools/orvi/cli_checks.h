@@ -16,6 +16,8 @@ CLI::Validator PositiveNumber(const std::string &unit);
 // A finite number greater than 0 and at most `high`; `why` says where the limit comes from.
 CLI::Validator PositiveNumberUpTo(double high, const std::string &unit, const std::string &why);
 CLI::Validator NonNegativeNumber(const std::string &unit);
+// A finite number of 0 or more and at most `high`; `why` says where the limit comes from.
+CLI::Validator NonNegativeNumberUpTo(double high, const std::string &unit, const std::string &why);
 
 // The message for a parse error of the application, its commands named where it helps.
 std::string ParseErrorMessage(const CLI::App &app, const CLI::Error &error);

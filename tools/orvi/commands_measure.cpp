@@ -28,6 +28,8 @@
 
 namespace {
 
+constexpr double kMaxIntervalSeconds = 86400.0;
+
 struct MeasureOptions {
     std::string mode = "auto";
     double integrationTime = 0.0;
@@ -64,18 +66,28 @@ double LuminanceRowSum(void *handle)
     return std::fabs(m[3]) + std::fabs(m[4]) + std::fabs(m[5]);
 }
 
+// "about 683 times too small"; the factor is printed as a number only while it is one that
+// converts safely (a Y row of zeros would make it infinite).
+std::string HowMuchTooSmall(double before, double after)
+{
+    const double factor = before / after;
+    if (!(factor < 1e9)) {
+        return "next to 0";
+    }
+    return "about " + std::to_string(std::lround(factor)) + " times too small";
+}
+
 // The built-in table has ȳ(555 nm) = 683.002 so that Y is in cd/m²; a file of the CIE's own
 // values (ȳ peak 1) gives readings 683 times too small, which the matrix shows at once.
 void LoadCMFFile(void *handle, const std::string &path, std::ostream &err)
 {
     const double before = LuminanceRowSum(handle);
     Check(OrviLoadCMFDataFile(handle, path.c_str(), OrviCMFTargetEmissive), "loading " + path);
-    const double ratio = LuminanceRowSum(handle) / before;
-    if (ratio < 0.01) {
+    const double after = LuminanceRowSum(handle);
+    if (!(after >= 0.01 * before)) {
         err << "orvi: warning: the colour-matching functions of " << path
-            << " peak near 1, not near 683: Y comes out about " << std::lround(1.0 / ratio)
-            << " times too small; scale the file's values by 683.002 (lm/W) as the built-in "
-               "table is\n";
+            << " peak near 1, not near 683: Y comes out " << HowMuchTooSmall(before, after)
+            << "; scale the file's values by 683.002 (lm/W) as the built-in table is\n";
     }
 }
 
@@ -376,8 +388,9 @@ void AddMeasure(CLI::App &app, GlobalOptions &options)
     command->add_option("--count", measure->count, "Number of readings")
         ->check(WholeNumber(1, UINT32_MAX))
         ->capture_default_str();
-    command->add_option("--interval", measure->interval, "Pause between readings, s")
-        ->check(NonNegativeNumber("s"));
+    // A day at most: a far longer pause would overflow in nanoseconds to no pause at all.
+    command->add_option("--interval", measure->interval, "Pause between readings, s (at most a day)")
+        ->check(NonNegativeNumberUpTo(kMaxIntervalSeconds, "s", "a day"));
     AddMeasureFileOptions(command, measure->files);
     AddStrict(command, measure->strict);
     OnRun(command, options, [measure](Session &session) { RunMeasure(session, *measure); });

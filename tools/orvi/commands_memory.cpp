@@ -196,7 +196,9 @@ std::string TakeBackup(Session &session, const MemoryOptions &memory,
     return path;
 }
 
-// What to tell after a change stopped part way or did not take.
+// What to tell after a change stopped part way or did not take. After a forced restore the memory
+// may hold the other image's sensitivities or serial number intact, so that putting the backup
+// back needs --force too.
 std::string Incomplete(const MemoryOptions &memory, const std::string &backup)
 {
     const std::string state = "the " + memory.memory + " memory is now incomplete";
@@ -204,7 +206,7 @@ std::string Incomplete(const MemoryOptions &memory, const std::string &backup)
         return state + " (no backup was taken)";
     }
     return state + "; put the backup back with 'orvi memory restore --memory " + memory.memory +
-           " --yes " + backup + "'";
+           " --yes " + (memory.force ? "--force " : "") + backup + "'";
 }
 
 std::vector<uint8_t> ReadImageFile(const std::string &path, size_t size)

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "tools/orvi/line_reader.h"
+#include "tools/orvi/text_fields.h"
 #include "tools/orvi/tool_error.h"
 
 namespace {
@@ -16,15 +17,12 @@ bool ParseRow(const std::string &line, std::vector<double> &values)
     std::stringstream cells(line);
     std::string cell;
     while (std::getline(cells, cell, ',')) {
-        size_t used = 0;
-        try {
-            values.push_back(std::stod(cell, &used));
-        } catch (const std::exception &) {
+        cell.erase(cell.find_last_not_of(" \t\r") + 1);
+        double value = 0.0;
+        if (!ParseNumber(cell, value)) {
             return false;
         }
-        if (cell.find_first_not_of(" \t\r", used) != std::string::npos) {
-            return false;
-        }
+        values.push_back(value);
     }
     return values.size() == 6 || values.size() == 7;
 }

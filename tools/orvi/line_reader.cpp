@@ -7,7 +7,7 @@
 #include "tools/orvi/tool_error.h"
 
 LineReader::LineReader(const std::string &path, const std::string &what, LineLimits limits)
-    : path(path), what(what), limits(limits), buffer(limits.maxLineLength + 2)
+    : path(path), what(what), limits(limits), buffer(limits.maxLineLength + 3)
 {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
@@ -28,22 +28,28 @@ std::string LineReader::where() const
 bool LineReader::Next(std::string &line)
 {
     file.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    if (file.fail() && file.eof() && file.gcount() == 0) {
+    const auto taken = static_cast<size_t>(file.gcount());
+    if (file.fail() && file.eof() && taken == 0) {
         return false;
     }
     ++number;
-    const size_t length = std::strlen(buffer.data());
-    if ((file.fail() && !file.eof()) || length > limits.maxLineLength) {
+    const bool tooLong = file.fail() && !file.eof();
+    // The count taken includes the line break unless the file ended first.
+    size_t length = file.eof() || tooLong ? taken : taken - 1;
+    if (length > 0 && buffer[length - 1] == '\r') {
+        --length;
+    }
+    if (tooLong || length > limits.maxLineLength) {
         throw UsageError(where() + ": the line is longer than " +
                          std::to_string(limits.maxLineLength) + " characters");
+    }
+    if (std::memchr(buffer.data(), '\0', length) != nullptr) {
+        throw UsageError(where() + ": the line holds a NUL byte");
     }
     if (number > limits.maxLines) {
         throw UsageError(what + " " + path + " has more than " + std::to_string(limits.maxLines) +
                          " lines");
     }
     line.assign(buffer.data(), length);
-    if (!line.empty() && line.back() == '\r') {
-        line.pop_back();
-    }
     return true;
 }

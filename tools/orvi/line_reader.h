@@ -17,8 +17,9 @@ public:
     // Opens path; throws UsageError naming `what` (e.g. "the spectrum file") when it is missing or
     // not a regular file (a pipe or a device would block or never end).
     LineReader(const std::string &path, const std::string &what, LineLimits limits);
-    // The next line, without its line break; false at the end of the file. Throws UsageError for
-    // a line longer than the limit or one past the last line allowed.
+    // The next line, without its line break ("\n" or "\r\n"); false at the end of the file.
+    // Throws UsageError for a line longer than the limit, one holding a NUL byte (which would
+    // otherwise end the line's text unseen), or one past the last line allowed.
     bool Next(std::string &line);
     // The number of the line Next gave last, from 1.
     size_t Number() const { return number; }

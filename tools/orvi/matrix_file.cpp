@@ -1,13 +1,16 @@
 #include "tools/orvi/matrix_file.h"
 
 #include <cmath>
-#include <fstream>
 #include <vector>
 
+#include "tools/orvi/line_reader.h"
 #include "tools/orvi/text_fields.h"
 #include "tools/orvi/tool_error.h"
 
 namespace {
+
+// Only the header and the three rows are read; the rest of the file is never looked at.
+constexpr LineLimits kMatrixLimits = {1024, 4};
 
 // The cells of a CSV line, without the blanks around them.
 std::vector<std::string> Cells(const std::string &line)
@@ -33,15 +36,11 @@ double Number(const std::string &cell, const std::string &where)
 
 CalibrationMatrix ReadMatrixFile(const std::string &path)
 {
-    std::ifstream file(path);
-    if (!file) {
-        throw UsageError("cannot open the matrix file " + path);
-    }
+    LineReader file(path, "the matrix file", kMatrixLimits);
     const std::string layout = ": a matrix file has the header row,R,G,B and the rows X, Y, Z "
                                "(as 'orvi --format csv fit' writes it)";
     std::string line;
-    if (!std::getline(file, line) ||
-        Cells(line) != std::vector<std::string>{"row", "R", "G", "B"}) {
+    if (!file.Next(line) || Cells(line) != std::vector<std::string>{"row", "R", "G", "B"}) {
         throw UsageError(path + ":1" + layout);
     }
     CalibrationMatrix matrix{};
@@ -49,7 +48,7 @@ CalibrationMatrix ReadMatrixFile(const std::string &path)
     for (int r = 0; r < 3; ++r) {
         const std::string where = path + ":" + std::to_string(r + 2);
         const std::vector<std::string> cells =
-            std::getline(file, line) ? Cells(line) : std::vector<std::string>{};
+            file.Next(line) ? Cells(line) : std::vector<std::string>{};
         if (cells.size() != 4 || cells[0] != names[r]) {
             throw UsageError(where + layout);
         }

@@ -1,8 +1,11 @@
 #include "tools/orvi/simulation.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <optional>
 
-#include "colour/wavelength_grid.h"
+#include "orvi_colour.h"
 #include "tools/orvi/cgats_samples.h"
 #include "tools/orvi/line_reader.h"
 #include "tools/orvi/text_fields.h"
@@ -44,6 +47,24 @@ void ApplyDisplay(OrviVirtualInstrument_t *instrument, const std::string &colour
                      ": the display colour is white, red, green, blue or black");
 }
 
+enum class FieldKind { Number, NotFinite, NotANumber };
+
+// A field of a spectrum line: a number, a value written as one that is not finite ("inf", "nan",
+// "1e400", which have a message of their own), or no number at all.
+FieldKind KindOf(const std::string &text, double &value)
+{
+    const OrvcStatus_t status = OrvcParseNumber(text.data(), text.size(), &value);
+    if (status == OrvcOk) {
+        return FieldKind::Number;
+    }
+    std::string word = text.substr(!text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0);
+    std::transform(word.begin(), word.end(), word.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool notFinite = status == OrvcErrNumberOutOfRange || word == "inf" ||
+                           word == "infinity" || word == "nan";
+    return notFinite ? FieldKind::NotFinite : FieldKind::NotANumber;
+}
+
 // One line of a spectrum file: a wavelength and a value, separated by spaces, tabs, a comma or
 // a semicolon. A decimal comma ("380\t0,0102") makes three fields and is refused, not misread.
 std::pair<double, double> SpectrumLine(const std::string &line, const std::string &where)
@@ -61,17 +82,43 @@ std::pair<double, double> SpectrumLine(const std::string &line, const std::strin
         }
     }
     double numbers[2] = {};
-    if (fields.size() != 2 || !ParseNumber(fields[0], numbers[0]) ||
-        !ParseNumber(fields[1], numbers[1])) {
+    FieldKind kinds[2] = {FieldKind::NotANumber, FieldKind::NotANumber};
+    for (size_t i = 0; i < fields.size() && i < 2; ++i) {
+        kinds[i] = KindOf(fields[i], numbers[i]);
+    }
+    if (fields.size() != 2 || kinds[0] == FieldKind::NotANumber ||
+        kinds[1] == FieldKind::NotANumber) {
         throw UsageError(where + ": expected two numbers, 'nm value' (with a decimal point), " +
                          "found '" + line + "'");
     }
-    if (!std::isfinite(numbers[0]) || !std::isfinite(numbers[1]) || numbers[1] < 0.0) {
+    if (kinds[0] == FieldKind::NotFinite || kinds[1] == FieldKind::NotFinite || numbers[1] < 0.0) {
         throw UsageError(where + ": '" + line +
                          "': the wavelength and the radiance must be finite, the radiance 0 or "
                          "more");
     }
     return {numbers[0], numbers[1]};
+}
+
+// spectrum:FILE or spectrum:FILE:cd: the text after the last colon is a luminance when it is a
+// number (so that paths with colons, such as C:\light.txt, stay whole).
+void ApplySpectrum(OrviVirtualInstrument_t *instrument, const std::string &light)
+{
+    std::string path = light.substr(light.find(':') + 1);
+    std::optional<std::string> luminance;
+    const size_t colon = path.rfind(':');
+    double unused = 0.0;
+    if (colon != std::string::npos && ParseNumber(path.substr(colon + 1), unused)) {
+        luminance = path.substr(colon + 1);
+        path.erase(colon);
+    }
+    const bool cgats = path.size() > 3 && path.compare(path.size() - 3, 3, ".sp") == 0;
+    std::vector<double> spectrum = cgats ? ReadCgatsSpectrum(path) : ReadSpectrumFile(path);
+    if (luminance && OrvcScaleSpectrumToLuminance(spectrum.data(),
+                                                  PositiveNumber(*luminance, light)) != OrvcOk) {
+        throw UsageError("--light " + light + ": the spectrum of " + path +
+                         " has no luminance to scale to " + *luminance + " cd/m²");
+    }
+    OrviVirtualSetLightSpectrum(instrument, spectrum.data());
 }
 
 } // namespace
@@ -92,14 +139,15 @@ std::vector<double> ReadSpectrumFile(const std::string &path)
         }
         samples.push_back(sample);
     }
-    if (samples.size() < 2 || samples.front().first > orvi::kFirstWavelength ||
-        samples.back().first < orvi::kFirstWavelength + orvi::kSpectralSamples - 1) {
+    constexpr double kFirstNm = ORVC_SPECTRUM_FIRST_NM;
+    if (samples.size() < 2 || samples.front().first > kFirstNm ||
+        samples.back().first < kFirstNm + ORVC_SPECTRUM_SAMPLES - 1) {
         throw UsageError("the spectrum file " + path + " must cover 380 to 730 nm");
     }
-    std::vector<double> radiance(orvi::kSpectralSamples);
+    std::vector<double> radiance(ORVC_SPECTRUM_SAMPLES);
     size_t j = 0;
-    for (int k = 0; k < orvi::kSpectralSamples; ++k) {
-        const double nm = orvi::kFirstWavelength + k;
+    for (int k = 0; k < ORVC_SPECTRUM_SAMPLES; ++k) {
+        const double nm = kFirstNm + k;
         while (samples[j + 1].first < nm) {
             ++j;
         }
@@ -122,15 +170,12 @@ void ApplyLight(OrviVirtualInstrument_t *instrument, const std::string &light)
     } else if (kind == "display" && parts.size() == 3) {
         ApplyDisplay(instrument, parts[1], PositiveNumber(parts[2], light), light);
     } else if (kind == "spectrum" && parts.size() >= 2) {
-        const std::string path = light.substr(light.find(':') + 1);
-        const bool cgats = path.size() > 3 && path.compare(path.size() - 3, 3, ".sp") == 0;
-        OrviVirtualSetLightSpectrum(
-            instrument, (cgats ? ReadCgatsSpectrum(path) : ReadSpectrumFile(path)).data());
+        ApplySpectrum(instrument, light);
     } else if (kind == "dark" && parts.size() == 1) {
         OrviVirtualSetDark(instrument);
     } else {
         throw UsageError("--light " + light +
                          ": use blackbody:K:cd, d65:cd, display:white|red|green|blue:cd, "
-                         "spectrum:FILE or dark");
+                         "spectrum:FILE[:cd] or dark");
     }
 }

@@ -6,7 +6,8 @@
 
 #include "orvi_virtual.h"
 
-// blackbody:K:cd, d65:cd, display:white|red|green|blue:cd or spectrum:FILE. Throws UsageError.
+// blackbody:K:cd, d65:cd, display:white|red|green|blue:cd or spectrum:FILE[:cd] (scaled to the
+// luminance when it is given). Throws UsageError.
 void ApplyLight(OrviVirtualInstrument_t *instrument, const std::string &light);
 // A spectrum file: lines "nm value" (blanks, a comma or a semicolon between; '#' starts a comment
 // line), interpolated onto 380..730 nm. Throws UsageError naming the file and line of a line that

@@ -1,7 +1,9 @@
 #include "tools/orvi/text_fields.h"
 
+#include <algorithm>
 #include <sstream>
-#include <stdexcept>
+
+#include "orvi_colour.h"
 
 std::vector<std::string> SplitFields(const std::string &text, char separator)
 {
@@ -16,11 +18,6 @@ std::vector<std::string> SplitFields(const std::string &text, char separator)
 
 bool ParseNumber(const std::string &text, double &value)
 {
-    size_t used = 0;
-    try {
-        value = std::stod(text, &used);
-    } catch (const std::exception &) {
-        return false;
-    }
-    return used == text.size();
+    const size_t start = std::min(text.find_first_not_of(" \t"), text.size());
+    return OrvcParseNumber(text.data() + start, text.size() - start, &value) == OrvcOk;
 }

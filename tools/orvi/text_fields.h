@@ -6,5 +6,5 @@
 
 // The pieces of `text` between the separators (an empty text has none).
 std::vector<std::string> SplitFields(const std::string &text, char separator);
-// True when all of `text` (after leading blanks) is one decimal number; "nan" and "inf" count.
+// True when all of `text` after leading blanks is one finite decimal number (OrvcParseNumber).
 bool ParseNumber(const std::string &text, double &value);

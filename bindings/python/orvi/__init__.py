@@ -9,10 +9,14 @@
 Failing calls raise OrviError, which carries the status `code`, its `name` and its `text`
 (the library's own words, as status_name() and status_text() give them).
 
+The colorimetry of liborvi-colour is in orvi.colour (chromaticity, u′v′, CIELAB, CIEDE2000,
+correlated colour temperature and Δuv).
+
 Threads: every function and object here may be used from any thread. An Instrument runs one of
 its methods at a time; different instruments measure at the same time.
 """
 
+from . import colour
 from .enums import CMFTarget, LEDMode, LuminanceUnits, MeasurementMode
 from .errors import OrviError, status_name, status_text
 from .fit import fit_matrix
@@ -24,7 +28,7 @@ from .virtual import (CAPTURE_INSTANTANEOUS, CAPTURE_INTEGRATED, SINE, SQUARE, S
                       VirtualInstrument)
 
 __all__ = [
-    "CMFTarget", "Calibration", "Instrument", "InstrumentInfo", "LEDMode", "LuminanceUnits",
+    "CMFTarget", "Calibration", "colour", "Instrument", "InstrumentInfo", "LEDMode", "LuminanceUnits",
     "MeasurementMode", "OrviError", "RGB", "VirtualBus", "VirtualInstrument", "XYZ", "Yxy",
     "count", "fit_matrix", "list_instruments", "release_all", "status_name", "status_text",
     "toolkit_version", "MODE_ADAPTIVE_PERIOD", "MODE_AIO", "MODE_AUTOMATIC",

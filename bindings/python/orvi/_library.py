@@ -9,6 +9,7 @@ import threading
 _NAMES = {
     "orvi": {"win32": "orvi.dll", "darwin": "liborvi.dylib"},
     "orvi-virtual": {"win32": "orvi-virtual.dll", "darwin": "liborvi-virtual.dylib"},
+    "orvi-colour": {"win32": "orvi-colour.dll", "darwin": "liborvi-colour.dylib"},
 }
 
 
@@ -35,9 +36,10 @@ def _candidates(name):
     yield os.path.join(here, _file_name(name))
     location = _install_location()
     if location is not None:
-        installed = location.LIBRARY_FILES[name]
-        yield os.path.normpath(os.path.join(here, location.LIBRARY_DIR, installed))
-        yield installed
+        installed = location.LIBRARY_FILES.get(name)
+        if installed:
+            yield os.path.normpath(os.path.join(here, location.LIBRARY_DIR, installed))
+            yield installed
     found = ctypes.util.find_library(name)
     if found:
         yield found
@@ -146,6 +148,44 @@ _VIRTUAL = {
 }
 
 
+class OrvcXYZ(ctypes.Structure):
+    _fields_ = [("X", ctypes.c_double), ("Y", ctypes.c_double), ("Z", ctypes.c_double)]
+
+
+class OrvcxyY(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_double), ("y", ctypes.c_double), ("Y", ctypes.c_double)]
+
+
+class OrvcUpVp(ctypes.Structure):
+    _fields_ = [("u", ctypes.c_double), ("v", ctypes.c_double)]
+
+
+class OrvcLab(ctypes.Structure):
+    _fields_ = [("L", ctypes.c_double), ("a", ctypes.c_double), ("b", ctypes.c_double)]
+
+
+class OrvcCCT(ctypes.Structure):
+    _fields_ = [("kelvin", ctypes.c_double), ("duv", ctypes.c_double)]
+
+
+_COLOUR = {
+    "OrvcStatusName": (ctypes.c_char_p, [_status]),
+    "OrvcStatusText": (ctypes.c_char_p, [_status]),
+    "OrvcParseNumber": (_status, [ctypes.c_char_p, ctypes.c_size_t, _double_p]),
+    "OrvcXYZToxyY": (_status, [ctypes.POINTER(OrvcXYZ), ctypes.POINTER(OrvcxyY)]),
+    "OrvcxyYToXYZ": (_status, [ctypes.POINTER(OrvcxyY), ctypes.POINTER(OrvcXYZ)]),
+    "OrvcxyYToUpVp": (_status, [ctypes.POINTER(OrvcxyY), ctypes.POINTER(OrvcUpVp)]),
+    "OrvcUpVpToxyY": (_status, [ctypes.POINTER(OrvcUpVp), ctypes.c_double,
+                                ctypes.POINTER(OrvcxyY)]),
+    "OrvcXYZToLab": (_status, [ctypes.POINTER(OrvcXYZ), ctypes.POINTER(OrvcXYZ),
+                               ctypes.POINTER(OrvcLab)]),
+    "OrvcDeltaE2000": (_status, [ctypes.POINTER(OrvcLab), ctypes.POINTER(OrvcLab), _double_p]),
+    "OrvcPlanckianLocus": (_status, [ctypes.c_double, ctypes.POINTER(OrvcxyY)]),
+    "OrvcCorrelatedColourTemperature": (_status, [ctypes.POINTER(OrvcxyY),
+                                                  ctypes.POINTER(OrvcCCT)]),
+}
+
+
 def _declare(library, table):
     for name, (result, arguments) in table.items():
         function = getattr(library, name)
@@ -156,6 +196,7 @@ def _declare(library, table):
 
 _core = None
 _virtual = None
+_colour = None
 _loading = threading.RLock()  # the first use may come from several threads at once
 
 
@@ -176,3 +217,13 @@ def virtual():
             core()
             _virtual = _declare(_load("orvi-virtual"), _VIRTUAL)
     return _virtual
+
+
+def colour():
+    """The colour library, loaded once (after the SDK it uses)."""
+    global _colour
+    with _loading:
+        if _colour is None:
+            core()
+            _colour = _declare(_load("orvi-colour"), _COLOUR)
+    return _colour

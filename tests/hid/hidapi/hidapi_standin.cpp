@@ -26,6 +26,7 @@ constexpr uint32_t kForever = 0xFFFFFFFFu;
 
 OrviVirtualBus_t *standInBus = nullptr;
 std::map<const OrviVirtualInstrument_t *, int> collections;
+size_t nextReadLength = 0; // 0: the whole report
 HidStandInCalls calls;
 const wchar_t *lastError = nullptr;
 
@@ -63,6 +64,12 @@ void HidStandInUseBus(OrviVirtualBus_t *bus)
     standInBus = bus;
     collections.clear();
     calls = HidStandInCalls{};
+    nextReadLength = 0;
+}
+
+void HidStandInShortenNextRead(size_t payloadBytes)
+{
+    nextReadLength = payloadBytes;
 }
 
 void HidStandInSetCollections(const OrviVirtualInstrument_t *inst, int count)
@@ -176,7 +183,11 @@ int HID_API_EXPORT hid_read_timeout(hid_device *dev, unsigned char *data, size_t
         return -1;
     }
     // An unnumbered report comes without its report-ID byte.
-    const size_t count = std::min(length, kReportLength - 1);
+    size_t count = std::min(length, kReportLength - 1);
+    if (nextReadLength != 0) {
+        count = std::min(count, nextReadLength);
+        nextReadLength = 0;
+    }
     std::memcpy(data, report + 1, count);
     return static_cast<int>(count);
 }

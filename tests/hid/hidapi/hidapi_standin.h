@@ -12,6 +12,9 @@ void HidStandInUseBus(OrviVirtualBus_t *bus);
 // hidapi lists one entry per top-level collection: the instrument is listed this many times
 // (at least 1), each time with the same path.
 void HidStandInSetCollections(const OrviVirtualInstrument_t *inst, int collections);
+// The next read delivers only the first `payloadBytes` bytes of its report, as a device with a
+// shorter input report would.
+void HidStandInShortenNextRead(size_t payloadBytes);
 
 // What the library handed hidapi last.
 struct HidStandInCalls {

@@ -36,6 +36,7 @@ struct FakeFile {
     bool succeeded = false;
     DWORD error = 0;
     bool writeInFlight = false; // a write the instrument has not taken (stallWrites)
+    bool writeCancelled = false; // CancelIo was called on it
 };
 
 struct FakeInterfaceList {
@@ -289,6 +290,7 @@ BOOL WINAPI FakeWriteFile(HANDLE handle, LPCVOID buffer, DWORD length, LPDWORD w
     }
     if (knobs.stallWrites) {
         file->writeInFlight = true;
+        file->writeCancelled = false;
         return Fail(ERROR_IO_PENDING);
     }
     const OrviHidBackend_t backend = Backend();
@@ -315,9 +317,12 @@ BOOL WINAPI FakeGetOverlappedResult(HANDLE handle, LPOVERLAPPED, LPDWORD transfe
 {
     FakeFile *file = FileOf(handle);
     if (file != nullptr && file->writeInFlight) {
-        // A stalled write ends only by its cancel.
+        // A stalled write ends only by its cancel: without one, Windows would wait for ever.
         if (!wait) {
             return Fail(ERROR_IO_INCOMPLETE);
+        }
+        if (!file->writeCancelled) {
+            ++misuse.uncancelledWriteWaits;
         }
         file->writeInFlight = false;
         *transferred = 0;
@@ -350,6 +355,7 @@ BOOL WINAPI FakeCancelIo(HANDLE handle)
     if (file->state == ReadState::InFlight) {
         file->state = ReadState::Cancelling;
     }
+    file->writeCancelled = file->writeInFlight;
     return TRUE;
 }
 

@@ -31,5 +31,6 @@ struct FakeHidMisuse {
     int readWhilePending = 0; // a ReadFile on an OVERLAPPED whose read had not ended
     int badWrites = 0;        // WriteFile of another length or without report-ID byte 0
     int leakedHandles = 0;    // device handles still open when the bus was disconnected
+    int uncancelledWriteWaits = 0; // a wait for a stalled write not cancelled first: for ever
 };
 const FakeHidMisuse &FakeHidMisuses();

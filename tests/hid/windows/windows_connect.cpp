@@ -13,6 +13,7 @@ void ConnectBus(OrviVirtualBus_t *bus)
         EXPECT_EQ(misuse.readWhilePending, 0) << "a read started on an OVERLAPPED still in use";
         EXPECT_EQ(misuse.badWrites, 0) << "a write that was not one whole output report";
         EXPECT_EQ(misuse.leakedHandles, 0) << "device handles left open";
+        EXPECT_EQ(misuse.uncancelledWriteWaits, 0) << "a stalled write waited for, not cancelled";
     }
 }
 

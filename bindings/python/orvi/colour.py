@@ -1,0 +1,170 @@
+"""Colorimetry and numbers of liborvi-colour: chromaticity, u′v′, CIELAB, CIEDE2000, correlated
+colour temperature and Δuv, and the SDK's reader of decimal numbers.
+
+    from orvi import colour
+    xy = colour.chromaticity(reading_xyz)           # None when X + Y + Z is 0
+    cct = colour.correlated_colour_temperature(xy)  # None outside 1000-100000 K or |Δuv| > 0.05
+
+A result that is not defined for its input is None, never a number; an argument that is not
+finite raises ColourError. The definitions are those of orvi_colour.h (docs/colour-library.md).
+"""
+
+import ctypes
+from typing import NamedTuple, Optional
+
+from . import _library
+
+_OK = 0
+_UNDEFINED = -2
+
+
+class Chromaticity(NamedTuple):
+    """CIE 1931 chromaticity x, y."""
+    x: float
+    y: float
+
+
+class UV(NamedTuple):
+    """CIE 1976 uniform chromaticity u′, v′."""
+    u: float
+    v: float
+
+
+class Lab(NamedTuple):
+    """CIELAB L*, a*, b*."""
+    L: float
+    a: float
+    b: float
+
+
+class ColourTemperature(NamedTuple):
+    """A correlated colour temperature in kelvin and the signed distance Δuv from the Planckian
+    locus (CIE 1960 u, v; positive above it)."""
+    kelvin: float
+    duv: float
+
+
+def status_name(code: int) -> str:
+    """The name of a liborvi-colour status, e.g. "OrvcErrUndefined"."""
+    return _library.colour().OrvcStatusName(code).decode()
+
+
+def status_text(code: int) -> str:
+    """What a liborvi-colour status means, one sentence."""
+    return _library.colour().OrvcStatusText(code).decode()
+
+
+class ColourError(ValueError):
+    """A call into liborvi-colour failed: `code`, its `name` and `text`, and the `operation`."""
+
+    def __init__(self, code: int, operation: str):
+        self.code = code
+        self.name = status_name(code)
+        self.text = status_text(code)
+        self.operation = operation
+        super().__init__("%s failed: %s (%s, %d)" % (operation, self.text, self.name, code))
+
+
+def _defined(code: int, operation: str) -> bool:
+    """True on success, False where the result is undefined; raises ColourError otherwise."""
+    if code == _OK:
+        return True
+    if code == _UNDEFINED:
+        return False
+    raise ColourError(code, operation)
+
+
+def _xyz(value) -> _library.OrvcXYZ:
+    X, Y, Z = value
+    return _library.OrvcXYZ(X, Y, Z)
+
+
+def chromaticity(xyz) -> Optional[Chromaticity]:
+    """x, y of tristimulus values (an XYZ or any X, Y, Z triple); None when X + Y + Z is 0."""
+    out = _library.OrvcxyY()
+    if not _defined(_library.colour().OrvcXYZToxyY(ctypes.byref(_xyz(xyz)), ctypes.byref(out)),
+                    "OrvcXYZToxyY"):
+        return None
+    return Chromaticity(out.x, out.y)
+
+
+def tristimulus(xy, Y: float):
+    """X, Y, Z (an orvi.XYZ) of chromaticity x, y at luminance Y; None when y is 0."""
+    from .results import XYZ
+    x, y = xy
+    out = _library.OrvcXYZ()
+    if not _defined(_library.colour().OrvcxyYToXYZ(ctypes.byref(_library.OrvcxyY(x, y, Y)),
+                                                   ctypes.byref(out)), "OrvcxyYToXYZ"):
+        return None
+    return XYZ(out.X, out.Y, out.Z)
+
+
+def uv(xy) -> Optional[UV]:
+    """u′, v′ of chromaticity x, y; None where −2x + 12y + 3 is 0."""
+    x, y = xy
+    out = _library.OrvcUpVp()
+    if not _defined(_library.colour().OrvcxyYToUpVp(ctypes.byref(_library.OrvcxyY(x, y, 1.0)),
+                                                    ctypes.byref(out)), "OrvcxyYToUpVp"):
+        return None
+    return UV(out.u, out.v)
+
+
+def chromaticity_of_uv(upvp) -> Optional[Chromaticity]:
+    """x, y of u′, v′; None where 6u′ − 16v′ + 12 is 0."""
+    u, v = upvp
+    out = _library.OrvcxyY()
+    if not _defined(_library.colour().OrvcUpVpToxyY(ctypes.byref(_library.OrvcUpVp(u, v)), 1.0,
+                                                    ctypes.byref(out)), "OrvcUpVpToxyY"):
+        return None
+    return Chromaticity(out.x, out.y)
+
+
+def lab(xyz, white) -> Optional[Lab]:
+    """CIELAB of tristimulus values against a reference white (each of its values above 0, in
+    the same unit); None when a ratio overflows."""
+    out = _library.OrvcLab()
+    if not _defined(_library.colour().OrvcXYZToLab(ctypes.byref(_xyz(xyz)),
+                                                   ctypes.byref(_xyz(white)), ctypes.byref(out)),
+                    "OrvcXYZToLab"):
+        return None
+    return Lab(out.L, out.a, out.b)
+
+
+def delta_e2000(lab1, lab2) -> float:
+    """The CIEDE2000 difference of two CIELAB colours (kL = kC = kH = 1)."""
+    result = ctypes.c_double()
+    _defined(_library.colour().OrvcDeltaE2000(ctypes.byref(_library.OrvcLab(*lab1)),
+                                              ctypes.byref(_library.OrvcLab(*lab2)),
+                                              ctypes.byref(result)), "OrvcDeltaE2000")
+    return result.value
+
+
+def planckian_locus(kelvin: float) -> Optional[Chromaticity]:
+    """x, y of a Planckian radiator under the built-in observer (380-730 nm); None for one so
+    cold that no radiance reaches the range."""
+    out = _library.OrvcxyY()
+    if not _defined(_library.colour().OrvcPlanckianLocus(kelvin, ctypes.byref(out)),
+                    "OrvcPlanckianLocus"):
+        return None
+    return Chromaticity(out.x, out.y)
+
+
+def correlated_colour_temperature(xy) -> Optional[ColourTemperature]:
+    """The correlated colour temperature and Δuv of chromaticity x, y; None when x, y is not a
+    chromaticity, the nearest point of the locus lies outside 1000-100000 K, or |Δuv| > 0.05."""
+    x, y = xy
+    out = _library.OrvcCCT()
+    if not _defined(_library.colour().OrvcCorrelatedColourTemperature(
+            ctypes.byref(_library.OrvcxyY(x, y, 1.0)), ctypes.byref(out)),
+            "OrvcCorrelatedColourTemperature"):
+        return None
+    return ColourTemperature(out.kelvin, out.duv)
+
+
+def parse_number(text: str) -> Optional[float]:
+    """The decimal number that all of `text` is, read the same in every locale (subnormal values
+    kept); None when it is not one finite decimal number (blanks, a decimal comma, inf, nan)."""
+    data = text.encode()
+    value = ctypes.c_double()
+    code = _library.colour().OrvcParseNumber(data, len(data), ctypes.byref(value))
+    return value.value if code == _OK else None

@@ -1,0 +1,67 @@
+"""The colorimetry of the Python package against liborvi-colour's C functions and a reading of
+the virtual instrument."""
+
+import ctypes
+import math
+import unittest
+
+import orvi
+from orvi import _library, colour
+
+
+class ColorimetryTest(unittest.TestCase):
+    def test_a_reading_gets_its_chromaticity_and_temperature_from_the_c_library(self):
+        with orvi.VirtualBus() as bus:
+            light = bus.add()
+            light.noise(0.0)
+            light.blackbody(2856.0, 100.0)
+            with orvi.Instrument() as instrument:
+                reading = instrument.measure()
+                xyz = instrument.last_xyz()
+        xy = colour.chromaticity(xyz)
+        self.assertAlmostEqual(xy.x, reading.x, places=12)
+        self.assertAlmostEqual(xy.y, reading.y, places=12)
+        c_result = _library.OrvcCCT()
+        status = _library.colour().OrvcCorrelatedColourTemperature(
+            ctypes.byref(_library.OrvcxyY(xy.x, xy.y, 1.0)), ctypes.byref(c_result))
+        self.assertEqual(status, 0)
+        self.assertEqual(colour.correlated_colour_temperature(xy),
+                         (c_result.kelvin, c_result.duv))
+        self.assertAlmostEqual(c_result.kelvin, 2856.0, delta=60.0)
+
+    def test_conversions_round_trip(self):
+        d65 = colour.Chromaticity(0.31271, 0.32902)
+        upvp = colour.uv(d65)
+        self.assertAlmostEqual(upvp.u, 0.1978, places=4)
+        self.assertAlmostEqual(upvp.v, 0.4683, places=4)
+        back = colour.chromaticity_of_uv(upvp)
+        self.assertAlmostEqual(back.x, d65.x, places=14)
+        xyz = colour.tristimulus(d65, 100.0)
+        self.assertIsInstance(xyz, orvi.XYZ)
+        self.assertAlmostEqual(colour.chromaticity(xyz).y, d65.y, places=14)
+        white = (95.047, 100.0, 108.883)
+        self.assertEqual(colour.lab(white, white), (100.0, 0.0, 0.0))
+        self.assertAlmostEqual(colour.delta_e2000((50.0, 2.6772, -79.7751),
+                                                  (50.0, 0.0, -82.7485)), 2.0425, places=4)
+
+    def test_undefined_results_are_none_and_bad_arguments_raise(self):
+        self.assertIsNone(colour.chromaticity((0.0, 0.0, 0.0)))
+        self.assertIsNone(colour.tristimulus((0.3, 0.0), 10.0))
+        self.assertIsNone(colour.correlated_colour_temperature(colour.planckian_locus(900.0)))
+        self.assertIsNone(colour.correlated_colour_temperature((0.7, 0.5)))
+        with self.assertRaises(colour.ColourError) as raised:
+            colour.chromaticity((math.nan, 1.0, 1.0))
+        self.assertEqual(raised.exception.name, "OrvcErrInvalidArgument")
+        with self.assertRaises(colour.ColourError):
+            colour.lab((1.0, 1.0, 1.0), (1.0, 0.0, 1.0))
+
+    def test_numbers_are_read_as_the_sdk_reads_them(self):
+        self.assertEqual(colour.parse_number("3.28e-310"), 3.28e-310)
+        self.assertEqual(colour.parse_number("-7.25"), -7.25)
+        for text in ("0,5", " 1", "inf", "nan", "1e400", ""):
+            self.assertIsNone(colour.parse_number(text), text)
+        self.assertEqual(colour.status_name(-2), "OrvcErrUndefined")
+
+
+if __name__ == "__main__":
+    unittest.main()

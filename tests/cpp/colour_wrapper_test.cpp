@@ -1,0 +1,73 @@
+// The C++ layer of liborvi-colour: each function gives what its C call gives, an undefined result
+// is an empty optional and any other failure an orvi::colour::Error with the C status.
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "orvi_colour.hpp"
+#include "orvi_virtual.hpp"
+
+namespace {
+
+TEST(ColourWrapper, AReadingGetsTheCResultsThroughTypedValues)
+{
+    orvi::VirtualBus bus;
+    bus.add().set_noise(0.0).set_light_blackbody(2856.0, 100.0);
+    orvi::Registry registry;
+    orvi::Instrument instrument = registry.instrument(0);
+    instrument.open();
+    const orvi::XYZ xyz = instrument.measure_xyz();
+
+    const std::optional<orvi::Chromaticity> xy = orvi::colour::chromaticity(xyz);
+    ASSERT_TRUE(xy);
+    const OrvcXYZ_t cXyz = {xyz.X, xyz.Y, xyz.Z};
+    OrvcxyY_t cXy{};
+    ASSERT_EQ(OrvcXYZToxyY(&cXyz, &cXy), OrvcOk);
+    EXPECT_EQ(xy->x, cXy.x);
+    EXPECT_EQ(xy->y, cXy.y);
+
+    const auto cct = orvi::colour::correlated_colour_temperature(*xy);
+    ASSERT_TRUE(cct);
+    OrvcCCT_t cCct{};
+    ASSERT_EQ(OrvcCorrelatedColourTemperature(&cXy, &cCct), OrvcOk);
+    EXPECT_EQ(cct->kelvin, cCct.kelvin);
+    EXPECT_EQ(cct->duv, cCct.duv);
+
+    const auto upvp = orvi::colour::uv(*xy);
+    ASSERT_TRUE(upvp);
+    const auto back = orvi::colour::chromaticity(*upvp);
+    ASSERT_TRUE(back);
+    EXPECT_NEAR(back->x, xy->x, 1e-15);
+    const auto again = orvi::colour::tristimulus(*xy, xyz.Y);
+    ASSERT_TRUE(again);
+    EXPECT_NEAR(again->X, xyz.X, 1e-12 * xyz.X);
+}
+
+TEST(ColourWrapper, UndefinedIsEmptyAndInvalidThrows)
+{
+    EXPECT_FALSE(orvi::colour::chromaticity(orvi::XYZ{0.0, 0.0, 0.0}));
+    EXPECT_FALSE(orvi::colour::tristimulus(orvi::Chromaticity{0.3, 0.0}, 1.0));
+    const auto ember = orvi::colour::planckian_locus(900.0);
+    ASSERT_TRUE(ember);
+    EXPECT_FALSE(orvi::colour::correlated_colour_temperature(*ember));
+    EXPECT_FALSE(orvi::colour::parse_number("0,5"));
+    EXPECT_EQ(orvi::colour::parse_number("3.28e-310"), 3.28e-310);
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    try {
+        (void)orvi::colour::chromaticity(orvi::XYZ{nan, 1.0, 1.0});
+        ADD_FAILURE() << "no orvi::colour::Error";
+    } catch (const orvi::colour::Error &error) {
+        EXPECT_EQ(error.status(), OrvcErrInvalidArgument);
+        EXPECT_STREQ(error.name(), "OrvcErrInvalidArgument");
+        EXPECT_STREQ(error.function(), "OrvcXYZToxyY");
+    }
+    EXPECT_THROW((void)orvi::colour::lab({1.0, 1.0, 1.0}, {1.0, 0.0, 1.0}), orvi::colour::Error);
+    const auto white = orvi::colour::lab({95.047, 100.0, 108.883}, {95.047, 100.0, 108.883});
+    ASSERT_TRUE(white);
+    EXPECT_EQ(orvi::colour::delta_e2000(*white, *white), 0.0);
+}
+
+} // namespace
