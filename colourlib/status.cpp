@@ -23,6 +23,7 @@ constexpr StatusEntry kStatuses[] = {
     // -100 to -199: files
 
     // -200 to -299: flicker analysis
+    {OrvcErrCaptureFailed, "OrvcErrCaptureFailed", "A light capture of the instrument failed."},
 
     // -300 to -399: patch loop and patch sources
 
