@@ -94,16 +94,26 @@ TEST_F(CgatsOutputTest, FlickerCaptureIsOneSetPerSample)
     const It8 it8 = LoadCgats(cgats.out);
     ASSERT_TRUE(it8);
     const auto record = ParseJsonLines(json.out).at(0);
-    EXPECT_EQ(std::string(cmsIT8GetProperty(it8.get(), "FLICKER_FREQUENCY_HZ")),
-              record.at("frequency"));
+    // The same seeded simulation both times: the same analysis and the same capture.
+    for (const auto &[keyword, field] :
+         std::vector<std::pair<const char *, const char *>>{{"FLICKER_FREQUENCY_HZ", "frequency"},
+                                                            {"FLICKER_PERCENT", "percent_flicker"},
+                                                            {"FLICKER_INDEX", "flicker_index"},
+                                                            {"SAMPLE_RATE_HZ", "sample_rate"}}) {
+        const double value = std::stod(record.at(field));
+        EXPECT_NEAR(cmsIT8GetPropertyDbl(it8.get(), keyword), value, 1e-6 * value) << keyword;
+    }
+    EXPECT_EQ(std::string(cmsIT8GetProperty(it8.get(), "FLICKER_VERDICT")), "measured");
+    EXPECT_EQ(std::string(cmsIT8GetProperty(it8.get(), "FLICKER_IEEE1789")), record.at("ieee1789"));
     ASSERT_EQ(cmsIT8GetPropertyDbl(it8.get(), "NUMBER_OF_SETS"), 256.0);
+    const double msPerSample = 1000.0 / std::stod(record.at("sample_rate"));
     std::string samples;
     for (int row = 0; row < 256; ++row) {
         if (row > 0) {
             samples += ' ';
         }
         samples += Cell(it8.get(), row, "LEVEL");
-        EXPECT_EQ(Exact(Cell(it8.get(), row, "TIME_MS").c_str()), row);
+        EXPECT_NEAR(Exact(Cell(it8.get(), row, "TIME_MS").c_str()), row * msPerSample, 1e-6);
     }
     EXPECT_EQ(samples, record.at("samples"));
 }

@@ -1,5 +1,7 @@
 #include "tools/orvi/cgats_readings.h"
 
+#include "tools/orvi/flicker_report.h"
+
 #include <stdexcept>
 
 #include "tools/orvi/cgats.h"
@@ -52,19 +54,28 @@ std::string MeasureCgats(const std::vector<Record> &readings)
     return FormatCgats(table);
 }
 
-std::string FlickerCgats(std::optional<int64_t> frequency, const std::string &range,
-                         const std::vector<uint8_t> &samples, int sampleRateHz)
+std::string FlickerCgats(const OrvcFlickerResult_t &result, const std::vector<uint8_t> &samples,
+                         uint8_t interval)
 {
+    const bool measured = result.verdict == OrvcFlickerMeasured;
+    const auto number = [&](double value) { return measured ? CgatsDecimal(value) : "nan"; };
+    const double sampleRate = 10000.0 / interval;
     CgatsTable table = NewCgatsTable("CGATS.17", "Orvi colorimeter backlight capture");
     table.keywords.insert(table.keywords.end(),
                           {{"INSTRUMENTATION", "Orvi colorimeter"},
-                           {"FLICKER_FREQUENCY_HZ", frequency ? std::to_string(*frequency) : "nan"},
-                           {"FLICKER_RANGE", range},
-                           {"SAMPLE_RATE_HZ", std::to_string(sampleRateHz)}});
+                           {"FLICKER_FREQUENCY_HZ", number(result.frequencyHz)},
+                           {"FLICKER_PERCENT", number(result.percentFlicker)},
+                           {"FLICKER_CONTRAST_PERCENT", number(result.contrastPercent)},
+                           {"FLICKER_RMS_PERCENT", number(result.rmsPercent)},
+                           {"FLICKER_INDEX", number(result.flickerIndex)},
+                           {"FLICKER_IEEE1789", measured ? Ieee1789Name(result.ieee1789) : "none"},
+                           {"FLICKER_VERDICT", VerdictName(result.verdict)},
+                           {"FLICKER_RANGE", RangeName(FlickerRange(result))},
+                           {"SAMPLE_RATE_HZ", CgatsDecimal(sampleRate)}});
     table.fields = {"SAMPLE_ID", "TIME_MS", "LEVEL"};
     for (size_t i = 0; i < samples.size(); ++i) {
         table.rows.push_back({std::to_string(i + 1),
-                              CgatsDecimal(1000.0 * static_cast<double>(i) / sampleRateHz),
+                              CgatsDecimal(1000.0 * static_cast<double>(i) / sampleRate),
                               std::to_string(samples[i])});
     }
     return FormatCgats(table);
