@@ -5,7 +5,7 @@
 
 #include "colourlib/arguments.h"
 #include "colourlib/flicker_analysis.h"
-#include "colourlib/why.h"
+#include "colourlib/file_error.h"
 #include "orvi.h"
 #include "orvi_colour.h"
 
@@ -33,7 +33,7 @@ OrvcStatus_t Capture(void *handle, uint8_t interval, OrvcFlickerCapture_t &captu
     }
     *result = OrvcFlickerResult_t{};
     result->instrumentStatus = status;
-    WriteWhy(why, whySize,
+    PutWhy(why, whySize,
              "the capture every " + std::to_string(interval * 100) + " us failed with status " +
                  std::to_string(status));
     return OrvcErrCaptureFailed;
@@ -46,17 +46,17 @@ extern "C" ORVC_API OrvcStatus_t OrvcAnalyseFlicker(const OrvcFlickerCapture_t *
                                                     char *why, size_t whySize)
 {
     if (!NoneNull(captures, result)) {
-        WriteWhy(why, whySize, "the captures and the result must not be null");
+        PutWhy(why, whySize, "the captures and the result must not be null");
         return OrvcErrInvalidArgument;
     }
     if (count == 0 || count > ORVC_FLICKER_MAX_CAPTURES) {
-        WriteWhy(why, whySize, "between 1 and " + std::to_string(ORVC_FLICKER_MAX_CAPTURES) +
+        PutWhy(why, whySize, "between 1 and " + std::to_string(ORVC_FLICKER_MAX_CAPTURES) +
                                    " captures are analysed, not " + std::to_string(count));
         return OrvcErrInvalidArgument;
     }
     for (size_t i = 0; i < count; ++i) {
         if (captures[i].interval == 0) {
-            WriteWhy(why, whySize, "capture " + std::to_string(i) + " has an interval of 0");
+            PutWhy(why, whySize, "capture " + std::to_string(i) + " has an interval of 0");
             return OrvcErrInvalidArgument;
         }
     }
@@ -68,7 +68,7 @@ extern "C" ORVC_API OrvcStatus_t OrvcMeasureFlicker(void *handle, OrvcFlickerRes
                                                     char *why, size_t whySize)
 {
     if (result == nullptr) {
-        WriteWhy(why, whySize, "the result must not be null");
+        PutWhy(why, whySize, "the result must not be null");
         return OrvcErrInvalidArgument;
     }
     OrvcFlickerCapture_t captures[4];

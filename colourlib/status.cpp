@@ -21,11 +21,24 @@ constexpr StatusEntry kStatuses[] = {
     {OrvcErrNumberOutOfRange, "OrvcErrNumberOutOfRange", "The number is beyond the range of a double."},
 
     // -100 to -199: files
+    {OrvcErrFileOpen, "OrvcErrFileOpen", "The file does not exist or cannot be opened or read."},
+    {OrvcErrFileNotRegular, "OrvcErrFileNotRegular", "The path names a directory, a pipe or a device, not a regular file."},
+    {OrvcErrFileTooLarge, "OrvcErrFileTooLarge", "The file or text is larger than its reader takes."},
+    {OrvcErrFileSyntax, "OrvcErrFileSyntax", "The text is not a well-formed CGATS file."},
+    {OrvcErrFileType, "OrvcErrFileType", "The file is CGATS of another type than the reader takes."},
+    {OrvcErrFileContent, "OrvcErrFileContent", "The file's content is unusable: a field or keyword is missing, contradicts another or is not a number."},
+    {OrvcErrTextNotWritable, "OrvcErrTextNotWritable", "A text cannot be written into a CGATS file."},
+    {OrvcErrBufferTooSmall, "OrvcErrBufferTooSmall", "The output buffer is too small."},
+    {OrvcErrFileWrite, "OrvcErrFileWrite", "The file cannot be written."},
 
     // -200 to -299: flicker analysis
     {OrvcErrCaptureFailed, "OrvcErrCaptureFailed", "A light capture of the instrument failed."},
 
     // -300 to -399: patch loop and patch sources
+    {OrvcErrPatchWindowNotOpened, "OrvcErrPatchWindowNotOpened", "No browser page opened the patch window's address in time."},
+    {OrvcErrPatchWindowClosed, "OrvcErrPatchWindowClosed", "The patch window's page was closed or stopped asking for colours."},
+    {OrvcErrPatchWindowNotPainted, "OrvcErrPatchWindowNotPainted", "The patch window's page did not confirm a colour in time."},
+    {OrvcErrPatchWindowServer, "OrvcErrPatchWindowServer", "The patch window's server could not start on the loopback address."},
 
     // -400 to -499: display evaluations
 };

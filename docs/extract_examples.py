@@ -11,6 +11,8 @@ Every fenced block in C, C++, Python or shell must follow a marker line naming i
 The words after the file name are the arguments its test runs it with. Blocks of any other
 language (text, output, layouts) are not examples, except a text block after an
 '<!-- output: FILE -->' line: that is what the example FILE prints, and its test compares.
+The tool's command lines in the body rows of a guide's tables (`orvi ...` code spans) are
+examples too: they go, each with --simulate, into GUIDE_commands.sh, which runs them in turn.
 The files go into OUTPUT_FOLDER (an output as FILE.out), with examples.txt listing one
 "file arguments..." line per example; files whose text did not change are left alone, so
 nothing is rebuilt for nothing.
@@ -26,6 +28,9 @@ LANGUAGES = {"c": ".c", "cpp": ".cpp", "python": ".py", "sh": ".sh"}
 MARKER = re.compile(r"^<!--\s*example:\s*(\S+)(.*?)\s*-->\s*$")
 OUTPUT = re.compile(r"^<!--\s*output:\s*(\S+)\s*-->\s*$")
 FENCE = re.compile(r"^```(\S*)\s*$")
+TABLE_ROW = re.compile(r"^\|.*\|\s*$")
+TABLE_RULE = re.compile(r"^\|[\s:|-]+\|\s*$")
+COMMAND = re.compile(r"`(orvi [^`]*)`")
 
 
 def blocks(path):
@@ -48,6 +53,23 @@ def blocks(path):
         index += 1
         marker = lines[start - 1] if start > 0 else ""
         yield marker, fence.group(1), "\n".join(body) + "\n", start + 1
+
+
+def table_commands(path):
+    """The `orvi ...` code spans of the body rows (after the |---| rule) of the guide's tables."""
+    commands = []
+    in_body = False
+    for line in path.read_text().splitlines():
+        if not TABLE_ROW.match(line):
+            in_body = False
+        elif TABLE_RULE.match(line):
+            in_body = True
+        elif in_body:
+            for command in COMMAND.findall(line):
+                if "--simulate" not in command.split():
+                    command = "orvi --simulate" + command[len("orvi"):]
+                commands.append(command)
+    return commands
 
 
 def write_if_changed(path, text):
@@ -86,6 +108,11 @@ def main():
             names.add(name)
             write_if_changed(out / name, text)
             manifest.append(" ".join([name] + found.group(2).split()))
+        commands = table_commands(guide)
+        if commands:
+            name = guide.stem.replace("-", "_") + "_commands.sh"
+            write_if_changed(out / name, "\n".join(commands) + "\n")
+            manifest.append(name)
     for path in stale_outputs:
         path.unlink()
     write_if_changed(out / "examples.txt", "\n".join(manifest) + "\n")

@@ -116,6 +116,43 @@ void MappingSeeds(const fs::path &folder)
         MappingSeed(orvi_inputs::MappingText(std::vector<std::string>(70, "good3.edr")), three));
 }
 
+// CGATS texts for the colour-file readers: a CCSS, a CCMX, a file of several tables, and the
+// hostile shapes the readers refuse.
+void ColourFileSeeds(const fs::path &folder)
+{
+    std::string ccss = "CCSS\nDESCRIPTOR \"Test panel\"\nTECHNOLOGY \"LCD\"\nDISPLAY 'Office 27\"'\n"
+                       "SPECTRAL_BANDS \"36\"\nSPECTRAL_START_NM \"380\"\nSPECTRAL_END_NM \"730\"\n"
+                       "NUMBER_OF_FIELDS 37\nBEGIN_DATA_FORMAT\nSAMPLE_ID";
+    for (int nm = 380; nm <= 730; nm += 10) {
+        ccss += " SPEC_" + std::to_string(nm);
+    }
+    ccss += "\nEND_DATA_FORMAT\nNUMBER_OF_SETS 3\nBEGIN_DATA\n";
+    for (int sample = 1; sample <= 3; ++sample) {
+        ccss += std::to_string(sample);
+        for (int band = 0; band < 36; ++band) {
+            ccss += " " + std::to_string(0.001 * ((band * sample) % 17));
+        }
+        ccss += "\n";
+    }
+    ccss += "END_DATA\n";
+    WriteSeed(folder, "ccss", ToBytes(ccss));
+    const std::string format =
+        "NUMBER_OF_FIELDS 3\nBEGIN_DATA_FORMAT\nXYZ_X XYZ_Y XYZ_Z\nEND_DATA_FORMAT\n";
+    const std::string rows = "BEGIN_DATA\n1.1 0.02 0\n0 0.95 0\n0.01 0 1.2\nEND_DATA\n";
+    WriteSeed(folder, "ccmx",
+              ToBytes("CCMX\nDESCRIPTOR \"fit\"\nDISPLAY \"\"\nCOLOR_REP \"XYZ\"\n" + format +
+                      "NUMBER_OF_SETS 3\n" + rows));
+    WriteSeed(folder, "tables",
+              ToBytes("CTI1   \r\n# comment\r\nWEIGHTING_FUNCTION \"A, B;C, D\"\r\n" + format +
+                      "NUMBER_OF_SETS 3\n" + rows + "\nCTI2\n" + format + "NUMBER_OF_SETS 3\n" +
+                      rows));
+    WriteSeed(folder, "sets_claimed", ToBytes("CCMX\n" + format + "NUMBER_OF_SETS 2000000000\n" + rows));
+    WriteSeed(folder, "fields_twice", ToBytes("CCMX\nNUMBER_OF_FIELDS 3\n" + format + rows));
+    WriteSeed(folder, "no_format", ToBytes("CCMX\nNUMBER_OF_SETS 3\n" + rows));
+    WriteSeed(folder, "open_quote", ToBytes("CCMX\nDISPLAY \"Office 27\n" + format + rows));
+    WriteSeed(folder, "empty", Bytes{});
+}
+
 // Forwards to the virtual bus and keeps every reply as a frame.
 struct Recorder {
     OrviHidBackend_t inner{};
@@ -215,5 +252,6 @@ int main(int argc, char **argv)
     CMFSeeds(root / "cmf_file");
     MappingSeeds(root / "mapping");
     InstrumentReplySeeds(root / "instrument_replies");
+    ColourFileSeeds(root / "colour_files");
     return 0;
 }

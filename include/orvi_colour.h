@@ -82,11 +82,24 @@ enum OrvcStatusCode_t {
     OrvcErrNumberOutOfRange = -4, /**< A decimal number's magnitude is beyond the largest double. */
 
     /* -100 to -199: files */
+    OrvcErrFileOpen = -100,        /**< The file does not exist or cannot be opened or read. */
+    OrvcErrFileNotRegular = -101,  /**< The path names a directory, a pipe or a device, not a regular file (it is never opened). */
+    OrvcErrFileTooLarge = -102,    /**< The file or text is larger than its reader takes (#ORVC_CGATS_MAX_SIZE). */
+    OrvcErrFileSyntax = -103,      /**< The text is not a well-formed CGATS file (it is empty, or a line is malformed or contradicts another); the reason names the line. */
+    OrvcErrFileType = -104,        /**< The file is CGATS of another type than the reader takes, such as a CCMX given as a CCSS. */
+    OrvcErrFileContent = -105,     /**< The file is well-formed but its content is unusable: a field or keyword missing or contradicting another, a value that is not a number or out of range; the reason names it. */
+    OrvcErrTextNotWritable = -106, /**< A text cannot be written into a CGATS file: a line break or other control character, both kinds of quote, a name that is no CGATS name, or too long. */
+    OrvcErrBufferTooSmall = -107,  /**< The output buffer is too small; the size needed was returned. */
+    OrvcErrFileWrite = -108,       /**< The file cannot be written. */
 
     /* -200 to -299: flicker analysis */
     OrvcErrCaptureFailed = -200,  /**< A light capture of the instrument failed; the instrument's status is in the result. */
 
     /* -300 to -399: patch loop and patch sources */
+    OrvcErrPatchWindowNotOpened = -350,  /**< No browser page opened the patch window's address in time. */
+    OrvcErrPatchWindowClosed = -351,     /**< The patch window's page was closed or stopped asking for colours, or the window was closed. */
+    OrvcErrPatchWindowNotPainted = -352, /**< The patch window's page did not confirm a colour in time. */
+    OrvcErrPatchWindowServer = -353,     /**< The patch window's server could not start on the loopback address. */
 
     /* -400 to -499: display evaluations */
 };
@@ -441,6 +454,639 @@ ORVC_API OrvcStatus_t OrvcMeasureFlicker(void *handle, OrvcFlickerResult_t *resu
  */
 ORVC_API OrvcStatus_t OrvcIeee1789Classify(double hertz, double percentFlicker,
                                            OrvcIeee1789Class_t *ieeeClass);
+
+/** @} */
+
+/* ---------------------------------------------------------------------------------------------
+ * Patch sources
+ * ------------------------------------------------------------------------------------------- */
+
+/**
+ * @defgroup orvc_patch_source Patch sources
+ * @brief What shows the patches of a run: a display, a window, a pattern generator, a person.
+ * @{
+ */
+
+/** Where a patch is shown. */
+typedef enum OrvcPatchArea_t {
+    OrvcPatchFull = 0,   /**< the whole screen */
+    OrvcPatchWindow = 1, /**< a centred window of OrvcPatch_t::windowPercent of the screen's area */
+    OrvcPatchCell = 2    /**< one cell of a grid of OrvcPatch_t::columns x OrvcPatch_t::rows */
+} OrvcPatchArea_t;
+
+/** One patch of a run. */
+typedef struct OrvcPatch_t {
+    double rgb[3];          /**< device RGB, each 0..1 */
+    uint32_t index;         /**< this patch, from 0 */
+    uint32_t count;         /**< the patches in the run */
+    OrvcPatchArea_t area;   /**< where it is shown */
+    double windowPercent;   /**< #OrvcPatchWindow: the window's area in percent of the screen */
+    uint32_t columns;       /**< #OrvcPatchCell: the grid's columns */
+    uint32_t rows;          /**< #OrvcPatchCell: the grid's rows */
+    uint32_t column;        /**< #OrvcPatchCell: the cell's column, from 0 (the left) */
+    uint32_t row;           /**< #OrvcPatchCell: the cell's row, from 0 (the top) */
+} OrvcPatch_t;
+
+/** Shows patches: the patch loop calls show for each patch of a run and finish at its end. */
+typedef struct OrvcPatchSource_t {
+    void *context; /**< handed back to every call */
+    /** Shows the patch; returns #OrvcOk once it is on the screen (painted/presented), or a
+        negative status with a sentence in why (e.g. the window was closed). */
+    OrvcStatus_t (*show)(void *context, const OrvcPatch_t *patch, char *why, size_t whySize);
+    /** May be null: called once when the run ends, whatever its outcome. */
+    void (*finish)(void *context);
+} OrvcPatchSource_t;
+
+/** @} */
+
+/* ---------------------------------------------------------------------------------------------
+ * Patch window in a browser
+ * ------------------------------------------------------------------------------------------- */
+
+/**
+ * @defgroup orvc_patch_window Patch window in a browser
+ * @brief Patches shown by a web page that the library serves on this computer.
+ *
+ * OrvcPatchWindowOpen() starts a small HTTP server on 127.0.0.1 only, on a free port, and
+ * gives the address to open in a browser: `http://127.0.0.1:PORT/TOKEN/`, where TOKEN is 128
+ * bits from the system's cryptographic random source. Requests without the token get 404 and
+ * change nothing. The page (plain HTML and JavaScript) fills the area of each patch with its
+ * colour as the 8-bit sRGB value round(255 · value) per channel, paints the rest of the page
+ * black, and confirms the colour once the browser has presented the frame that shows it; the
+ * source's show returns then. A window of p % is centred and has the page's shape (each side
+ * √(p/100) of the page's); grid columns count from the left, rows from the top. A click on the
+ * page makes it fill the screen.
+ *
+ * Browsers convert CSS colours from sRGB to the display's profile when the system has one;
+ * to measure the display's own response, start the browser with `--force-color-profile=srgb`
+ * (Chromium) or give the display an sRGB profile.
+ *
+ * The page asks for each colour by long polling: it sends a request that the server answers
+ * with the next patch as soon as there is one (or empty after at most a third of the poll
+ * time-out), so every request also tells the server that the page is alive, and the next
+ * request after a patch is its confirmation. A page that leaves says so at once; a page that
+ * stops asking for a poll time-out counts as closed.
+ *
+ * Threads: the server answers from threads of its own until OrvcPatchWindowClose(). The
+ * source's show and finish are called by one thread at a time; OrvcPatchWindowClose() must not
+ * overlap them.
+ * @{
+ */
+
+/** How long a patch window waits for the browser, in milliseconds; 0 takes the default. */
+typedef struct OrvcPatchWindowOptions_t {
+    /** For a page to open the address before the first patch of a run (default 120000). */
+    uint32_t openTimeoutMs;
+    /** A page that has not asked for a colour for this long is closed (default 5000, at least 50). */
+    uint32_t pollTimeoutMs;
+    /** For the page to confirm that a colour is on the screen (default 10000). */
+    uint32_t paintTimeoutMs;
+} OrvcPatchWindowOptions_t;
+
+/** A patch window: its server and the state of its page. */
+typedef struct OrvcPatchWindow_t OrvcPatchWindow_t;
+
+/** The size of an address buffer that every patch window's address fits, NUL included. */
+#define ORVC_PATCH_WINDOW_URL_SIZE 64
+
+/**
+ * Starts a patch window's server and gives its address.
+ * @param options the time-outs; null takes every default
+ * @param window receives the window, to close with OrvcPatchWindowClose()
+ * @param url receives the address to open in a browser, NUL-terminated
+ * @param urlSize the size of @p url, at least #ORVC_PATCH_WINDOW_URL_SIZE
+ * @param why receives the reason of a failure (may be null)
+ * @param whySize the size of @p why
+ * @returns #OrvcErrInvalidArgument when @p window or @p url is null, @p urlSize is too small or
+ *          the poll time-out is below 50 ms; #OrvcErrPatchWindowServer when no port of
+ *          127.0.0.1 could be bound or the random source failed. On failure *window is null
+ *          (when @p window is given) and nothing is left running.
+ */
+ORVC_API OrvcStatus_t OrvcPatchWindowOpen(const OrvcPatchWindowOptions_t *options,
+                                          OrvcPatchWindow_t **window, char *url, size_t urlSize,
+                                          char *why, size_t whySize);
+
+/**
+ * Fills @p source with the window's patch source, valid until OrvcPatchWindowClose().
+ *
+ * Its show checks the patch (#OrvcErrInvalidArgument: a value outside 0..1 or not finite, a
+ * window outside (0, 100] %, a cell outside its grid, an unknown area), then waits for a page
+ * when the run has none yet (its first patch, or the first after finish): up to the open
+ * time-out, else #OrvcErrPatchWindowNotOpened. It sends the patch and returns #OrvcOk once the
+ * page has confirmed it; #OrvcErrPatchWindowClosed when the page left, stopped asking for the
+ * poll time-out, or had done so earlier in the run; #OrvcErrPatchWindowNotPainted when the
+ * page asks but does not confirm within the paint time-out (a tab in the background draws
+ * nothing). Every failure comes with a sentence. Its finish ends the run: the page goes dark,
+ * says so, and stays ready for another run.
+ * @param window a window from OrvcPatchWindowOpen()
+ * @param source receives the window's patch source
+ * @returns #OrvcErrInvalidArgument when a pointer is null.
+ */
+ORVC_API OrvcStatus_t OrvcPatchWindowSource(OrvcPatchWindow_t *window, OrvcPatchSource_t *source);
+
+/**
+ * Stops the server (the page then says that the window has closed) and frees the window.
+ * @param window a window from OrvcPatchWindowOpen(); null is ignored
+ */
+ORVC_API void OrvcPatchWindowClose(OrvcPatchWindow_t *window);
+
+/** @} */
+
+/* ---------------------------------------------------------------------------------------------
+ * CGATS files
+ * ------------------------------------------------------------------------------------------- */
+
+/**
+ * @defgroup orvc_cgats CGATS files
+ * @brief CGATS text files (the exchange format of colour measurement data) read and written
+ * through Little CMS: tables of keywords, named fields and sets of cells.
+ *
+ * A reader takes the bytes of a file in a buffer (`text`, `size`; `source` names it in the
+ * reasons, such as its path) or a file by its path (UTF-8). It refuses, with a reason that names
+ * the file and the line (or the set and field) and never by aborting: an empty text; a first
+ * line that names no CGATS type; a line that is neither a keyword with one value nor a section
+ * word; a repeated keyword; a `NUMBER_OF_FIELDS` or `NUMBER_OF_SETS` that is not a whole number
+ * from 1 to 32766, comes after the section it counts, or differs from the fields named or the sets
+ * read (the sets are counted from the data, never taken from the claim); a set with another
+ * number of values than there are fields; a quote that is not closed on its line; a control
+ * character, or a byte outside printable ASCII outside quotes and comments; a missing
+ * `BEGIN_DATA_FORMAT`, `END_DATA_FORMAT`, `BEGIN_DATA` or `END_DATA`; an `.INCLUDE` of another
+ * file; a text larger than #ORVC_CGATS_MAX_SIZE; a path that is a directory, a pipe or a device.
+ * A file may hold several tables, each starting with its type line. Keyword values and cells are
+ * kept exactly as written (numbers are not re-printed). docs/file-formats.md states the rules.
+ *
+ * A writer quotes each keyword value (in single quotes when it holds a double quote) and each cell
+ * that needs it, and refuses what no quoting can hold (#OrvcErrTextNotWritable): a line break or
+ * other control character, both kinds of quote (a cell: a double quote and a blank), names that
+ * are not CGATS names (a letter or _, then letters, digits and _). #OrvcCgatsFormatNumber writes
+ * numbers round-trip exact. Writing to a buffer follows one rule: @p size bytes at @p text, the
+ * size needed (the NUL included) in @p needed; #OrvcErrBufferTooSmall when it does not fit, with
+ * @p needed set (@p text may then be null with @p size 0).
+ *
+ * The objects keep no global state: distinct objects may be used from distinct threads.
+ * @{
+ */
+
+/** The largest text or file a reader takes: 16 MiB. */
+#define ORVC_CGATS_MAX_SIZE (16u << 20)
+/** Room for any number #OrvcCgatsFormatNumber writes, its NUL included. */
+#define ORVC_NUMBER_TEXT_SIZE 32
+
+/** A CGATS document: one or more tables (opaque; #OrvcCgatsFree releases it). */
+typedef struct OrvcCgats_t OrvcCgats_t;
+/** One table of a document, owned by it: valid until the document is freed. */
+typedef struct OrvcCgatsTable_t OrvcCgatsTable_t;
+
+/**
+ * Reads a CGATS text (see the group's rules).
+ * @param text     the bytes of the file (need not be NUL-terminated; may be null when @p size is 0)
+ * @param size     how many bytes
+ * @param source   the file's name in the reasons (null: "CGATS text")
+ * @param cgats    the document, on success; release it with #OrvcCgatsFree
+ * @param why      the reason of a failure (may be null)
+ * @param whySize  the bytes at @p why
+ * @returns #OrvcOk; #OrvcErrInvalidArgument when @p cgats is null or @p text is null with a
+ *          @p size; #OrvcErrFileTooLarge; #OrvcErrFileSyntax.
+ */
+ORVC_API OrvcStatus_t OrvcCgatsRead(const void *text, size_t size, const char *source,
+                                    OrvcCgats_t **cgats, char *why, size_t whySize);
+
+/**
+ * Reads a CGATS file by its path, as #OrvcCgatsRead; the reasons name the path.
+ * @param path     the file (UTF-8)
+ * @param cgats    the document, on success; release it with #OrvcCgatsFree
+ * @param why      the reason of a failure (may be null)
+ * @param whySize  the bytes at @p why
+ * @returns as #OrvcCgatsRead, and #OrvcErrFileOpen, #OrvcErrFileNotRegular.
+ */
+ORVC_API OrvcStatus_t OrvcCgatsReadFile(const char *path, OrvcCgats_t **cgats, char *why,
+                                        size_t whySize);
+
+/**
+ * A new document without tables, for writing.
+ * @param cgats  the document; release it with #OrvcCgatsFree
+ * @returns #OrvcOk; #OrvcErrInvalidArgument when @p cgats is null.
+ */
+ORVC_API OrvcStatus_t OrvcCgatsCreate(OrvcCgats_t **cgats);
+
+/**
+ * Releases a document and its tables.
+ * @param cgats  the document (null is allowed)
+ */
+ORVC_API void OrvcCgatsFree(OrvcCgats_t *cgats);
+
+/**
+ * The number of tables of a document.
+ * @param cgats  the document
+ * @returns the count; 0 for null.
+ */
+ORVC_API uint32_t OrvcCgatsTableCount(const OrvcCgats_t *cgats);
+
+/**
+ * A table of a document.
+ * @param cgats  the document
+ * @param index  the table, from 0
+ * @returns the table, or null when there is no such table.
+ */
+ORVC_API OrvcCgatsTable_t *OrvcCgatsTableAt(OrvcCgats_t *cgats, uint32_t index);
+
+/**
+ * Appends a table for writing.
+ * @param cgats      the document
+ * @param sheetType  its CGATS type, the first line (such as "CCMX" or "CGATS.17"): letters,
+ *                   digits, _, . and -, at most 64, not starting with a digit
+ * @param table      the new table (may be null)
+ * @param why        the reason of a failure (may be null)
+ * @param whySize    the bytes at @p why
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null argument or a 65th table;
+ *          #OrvcErrTextNotWritable for a type that is not one.
+ */
+ORVC_API OrvcStatus_t OrvcCgatsAddTable(OrvcCgats_t *cgats, const char *sheetType,
+                                        OrvcCgatsTable_t **table, char *why, size_t whySize);
+
+/**
+ * A table's CGATS type.
+ * @param table  the table
+ * @returns the type as read or given; null for a null table.
+ */
+ORVC_API const char *OrvcCgatsSheetType(const OrvcCgatsTable_t *table);
+
+/**
+ * The number of keywords of a table. NUMBER_OF_FIELDS and NUMBER_OF_SETS are not among them (the
+ * fields and sets give them).
+ * @param table  the table
+ * @returns the count; 0 for null.
+ */
+ORVC_API uint32_t OrvcCgatsKeywordCount(const OrvcCgatsTable_t *table);
+
+/**
+ * A keyword of a table, in file order.
+ * @param table  the table
+ * @param index  the keyword, from 0
+ * @param name   its name (owned by the table)
+ * @param value  its value (owned by the table)
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer or an index out of range.
+ */
+ORVC_API OrvcStatus_t OrvcCgatsKeywordAt(const OrvcCgatsTable_t *table, uint32_t index,
+                                         const char **name, const char **value);
+
+/**
+ * The value of a keyword.
+ * @param table  the table
+ * @param name   the keyword's name, compared without regard to case
+ * @returns the value (owned by the table), or null when the table has no such keyword.
+ */
+ORVC_API const char *OrvcCgatsKeyword(const OrvcCgatsTable_t *table, const char *name);
+
+/**
+ * Sets a keyword: replaces the value of one of that name or appends it.
+ * @param table    the table
+ * @param name     a CGATS name, not reserved (NUMBER_OF_FIELDS, NUMBER_OF_SETS, KEYWORD and the
+ *                 section words are)
+ * @param value    the text ("" is allowed)
+ * @param why      the reason of a failure (may be null)
+ * @param whySize  the bytes at @p why
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null argument; #OrvcErrTextNotWritable for a
+ *          name that is not allowed or a value no quoting can hold.
+ */
+ORVC_API OrvcStatus_t OrvcCgatsSetKeyword(OrvcCgatsTable_t *table, const char *name,
+                                          const char *value, char *why, size_t whySize);
+
+/**
+ * The number of fields of a table's data format.
+ * @param table  the table
+ * @returns the count; 0 for null.
+ */
+ORVC_API uint32_t OrvcCgatsFieldCount(const OrvcCgatsTable_t *table);
+
+/**
+ * The name of a field.
+ * @param table  the table
+ * @param index  the field, from 0
+ * @returns the name (owned by the table), or null when there is no such field.
+ */
+ORVC_API const char *OrvcCgatsField(const OrvcCgatsTable_t *table, uint32_t index);
+
+/**
+ * The column of a field.
+ * @param table  the table
+ * @param name   the field's name, compared without regard to case
+ * @returns its index from 0, or -1 when the table has no such field.
+ */
+ORVC_API int32_t OrvcCgatsFindField(const OrvcCgatsTable_t *table, const char *name);
+
+/**
+ * Sets the data format of a table that has no sets yet.
+ * @param table    the table
+ * @param count    the number of fields, 1 to 32766
+ * @param names    @p count CGATS names, no two alike
+ * @param why      the reason of a failure (may be null)
+ * @param whySize  the bytes at @p why
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null argument or a table with sets;
+ *          #OrvcErrTextNotWritable for a count or a name that is not allowed.
+ */
+ORVC_API OrvcStatus_t OrvcCgatsSetFields(OrvcCgatsTable_t *table, uint32_t count,
+                                         const char *const *names, char *why, size_t whySize);
+
+/**
+ * The number of sets (rows) of a table.
+ * @param table  the table
+ * @returns the count; 0 for null.
+ */
+ORVC_API uint32_t OrvcCgatsSetCount(const OrvcCgatsTable_t *table);
+
+/**
+ * A cell as written.
+ * @param table  the table
+ * @param set    the set, from 0
+ * @param field  the field, from 0
+ * @returns the text (owned by the table), or null out of range.
+ */
+ORVC_API const char *OrvcCgatsCell(const OrvcCgatsTable_t *table, uint32_t set, uint32_t field);
+
+/**
+ * A cell as a number: the whole cell must be one decimal number as #OrvcParseNumber reads it, or
+ * "nan", "inf" or "-inf" (as #OrvcCgatsFormatNumber writes a value that is not finite; any case).
+ * @param table    the table
+ * @param set      the set, from 0
+ * @param field    the field, from 0
+ * @param value    the number, written only on success
+ * @param why      the reason of a failure, naming the set and field (may be null)
+ * @param whySize  the bytes at @p why
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer or a cell out of range;
+ *          #OrvcErrFileContent when it is not a number.
+ */
+ORVC_API OrvcStatus_t OrvcCgatsCellNumber(const OrvcCgatsTable_t *table, uint32_t set,
+                                          uint32_t field, double *value, char *why,
+                                          size_t whySize);
+
+/**
+ * Appends a set to a table that has its fields.
+ * @param table    the table
+ * @param cells    one text per field, in the fields' order
+ * @param why      the reason of a failure (may be null)
+ * @param whySize  the bytes at @p why
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null argument, a table without fields or one
+ *          with 32766 sets; #OrvcErrTextNotWritable for a cell no quoting can hold.
+ */
+ORVC_API OrvcStatus_t OrvcCgatsAddSet(OrvcCgatsTable_t *table, const char *const *cells,
+                                      char *why, size_t whySize);
+
+/**
+ * The document as CGATS text, which #OrvcCgatsRead reads back cell for cell (see the group's rule
+ * for buffers). Every table needs its fields and at least one set.
+ * @param cgats    the document
+ * @param text     the buffer (may be null when @p size is 0)
+ * @param size     the bytes at @p text
+ * @param needed   the bytes the text takes, its NUL included
+ * @param why      the reason of a failure (may be null)
+ * @param whySize  the bytes at @p why
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null @p cgats or @p needed;
+ *          #OrvcErrTextNotWritable naming the table that cannot be written; #OrvcErrBufferTooSmall.
+ */
+ORVC_API OrvcStatus_t OrvcCgatsWrite(const OrvcCgats_t *cgats, char *text, size_t size,
+                                     size_t *needed, char *why, size_t whySize);
+
+/**
+ * Writes the document to a file, replacing it.
+ * @param cgats    the document
+ * @param path     the file (UTF-8)
+ * @param why      the reason of a failure (may be null)
+ * @param whySize  the bytes at @p why
+ * @returns as #OrvcCgatsWrite, and #OrvcErrFileWrite.
+ */
+ORVC_API OrvcStatus_t OrvcCgatsWriteFile(const OrvcCgats_t *cgats, const char *path, char *why,
+                                         size_t whySize);
+
+/**
+ * A number as a cell: the shortest decimal text that reads back as exactly @p value ("nan",
+ * "inf" or "-inf" where it is not finite), NUL-terminated.
+ * @param value  the number
+ * @param text   the buffer
+ * @param size   the bytes at @p text (#ORVC_NUMBER_TEXT_SIZE always suffices)
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null @p text; #OrvcErrBufferTooSmall.
+ */
+ORVC_API OrvcStatus_t OrvcCgatsFormatNumber(double value, char *text, size_t size);
+
+/**
+ * One set of a spectral table (CCSS samples, `.sp` spectra) on the SDK's grid (see Spectra): the
+ * table's `SPECTRAL_BANDS` values, evenly spaced from `SPECTRAL_START_NM` to `SPECTRAL_END_NM`, in
+ * its `SPEC_` fields in their order, linearly interpolated between the two nearest bands (a band
+ * on a grid wavelength gives its own value). The wavelength each field's name gives (`SPEC_380`
+ * for 380 nm, or `SPEC_380000` in thousandths of a nanometre) must be the one the keywords give
+ * its band, within 0.5 nm.
+ * @param table     the table
+ * @param set       the set, from 0
+ * @param spectrum  #ORVC_SPECTRUM_SAMPLES values, written only on success
+ * @param why       the reason of a failure (may be null)
+ * @param whySize   the bytes at @p why
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer or a set out of range;
+ *          #OrvcErrFileContent when a keyword is missing or not a number, the field names and
+ *          the keywords disagree (the reason names both), a value is not a finite number or is
+ *          negative, or the bands do not cover 380 to 730 nm.
+ */
+ORVC_API OrvcStatus_t OrvcCgatsSpectrum(const OrvcCgatsTable_t *table, uint32_t set,
+                                        double spectrum[ORVC_SPECTRUM_SAMPLES], char *why,
+                                        size_t whySize);
+
+/** @} */
+
+/* ---------------------------------------------------------------------------------------------
+ * CCSS display calibrations
+ * ------------------------------------------------------------------------------------------- */
+
+/**
+ * @defgroup orvc_ccss CCSS display calibrations
+ * @brief Colorimeter calibration spectral sets (CCSS, a CGATS file of type `CCSS`): the spectra
+ * of a display type's samples, as display data for `OrviSetCalibrationFromBuffer`.
+ *
+ * The first table's samples (3 to 100 sets) are read with #OrvcCgatsSpectrum's rules. The display
+ * data names the display by `DESCRIPTOR` (or `DISPLAY` when there is none) and labels it with
+ * `TECHNOLOGY`, a blank and `DISPLAY`; each sample is named by its `SAMPLE_ID`, `SAMPLE_NAME` or
+ * `SAMPLE_LOC`, or "sample N". The display-data format holds 63 bytes of each text and liborvi's
+ * catalogue 31 characters of the label: a text cut so is cut at a character boundary and said in
+ * #OrvcCcssWarnings.
+ * @{
+ */
+
+/** A CCSS file read (opaque; #OrvcCcssFree releases it). */
+typedef struct OrvcCcss_t OrvcCcss_t;
+
+/** The texts of a CCSS that the display data carries (#OrvcCcssText). */
+typedef enum OrvcCcssText_t {
+    OrvcCcssDisplayName = 0, /**< the catalogue entry's name */
+    OrvcCcssLabelPrefix = 1, /**< the label's first part */
+    OrvcCcssLabelSuffix = 2  /**< the label's second part */
+} OrvcCcssText_t;
+
+/**
+ * Reads a CCSS text.
+ * @param text     the bytes of the file (need not be NUL-terminated; may be null when @p size is 0)
+ * @param size     how many bytes
+ * @param source   the file's name in the reasons and in the display data's comment, "from ..."
+ *                 (null: "CCSS text")
+ * @param ccss     the CCSS, on success; release it with #OrvcCcssFree
+ * @param why      the reason of a failure (may be null)
+ * @param whySize  the bytes at @p why
+ * @returns #OrvcOk; as #OrvcCgatsRead; #OrvcErrFileType when the CGATS type is not CCSS;
+ *          #OrvcErrFileContent as #OrvcCgatsSpectrum, and for fewer than 3 or more than 100
+ *          samples.
+ */
+ORVC_API OrvcStatus_t OrvcCcssRead(const void *text, size_t size, const char *source,
+                                   OrvcCcss_t **ccss, char *why, size_t whySize);
+
+/**
+ * Reads a CCSS file by its path, as #OrvcCcssRead and #OrvcCgatsReadFile.
+ * @param path     the file (UTF-8)
+ * @param ccss     the CCSS, on success; release it with #OrvcCcssFree
+ * @param why      the reason of a failure (may be null)
+ * @param whySize  the bytes at @p why
+ * @returns as #OrvcCcssRead, and #OrvcErrFileOpen, #OrvcErrFileNotRegular.
+ */
+ORVC_API OrvcStatus_t OrvcCcssReadFile(const char *path, OrvcCcss_t **ccss, char *why,
+                                       size_t whySize);
+
+/**
+ * Releases a CCSS.
+ * @param ccss  the CCSS (null is allowed)
+ */
+ORVC_API void OrvcCcssFree(OrvcCcss_t *ccss);
+
+/**
+ * The display data of the samples for `OrviSetCalibrationFromBuffer`: a 600-byte header and one
+ * display record with its spectrum per sample, 380 to 730 nm at 1 nm.
+ * @param ccss  the CCSS
+ * @param data  the bytes, owned by @p ccss
+ * @param size  how many
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer.
+ */
+ORVC_API OrvcStatus_t OrvcCcssDisplayData(const OrvcCcss_t *ccss, const uint8_t **data,
+                                          size_t *size);
+
+/**
+ * The number of samples.
+ * @param ccss  the CCSS
+ * @returns the count; 0 for null.
+ */
+ORVC_API uint32_t OrvcCcssSampleCount(const OrvcCcss_t *ccss);
+
+/**
+ * A sample.
+ * @param ccss      the CCSS
+ * @param sample    the sample, from 0
+ * @param name      its name, owned by @p ccss (may be null when not wanted)
+ * @param spectrum  its #ORVC_SPECTRUM_SAMPLES values on the grid (may be null when not wanted)
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null @p ccss or a sample out of range.
+ */
+ORVC_API OrvcStatus_t OrvcCcssSample(const OrvcCcss_t *ccss, uint32_t sample, const char **name,
+                                     double spectrum[ORVC_SPECTRUM_SAMPLES]);
+
+/**
+ * A text of the CCSS in full, before the display data cuts it.
+ * @param ccss   the CCSS
+ * @param which  the text
+ * @returns the text (owned by @p ccss), or null for a null @p ccss or another value.
+ */
+ORVC_API const char *OrvcCcssText(const OrvcCcss_t *ccss, OrvcCcssText_t which);
+
+/**
+ * What the display data or the catalogue cuts.
+ * @param ccss  the CCSS
+ * @returns a sentence a line, each ending in a line break, or "" when nothing is cut; owned by
+ *          @p ccss (null for a null @p ccss).
+ */
+ORVC_API const char *OrvcCcssWarnings(const OrvcCcss_t *ccss);
+
+/** @} */
+
+/* ---------------------------------------------------------------------------------------------
+ * CCMX corrections
+ * ------------------------------------------------------------------------------------------- */
+
+/**
+ * @defgroup orvc_ccmx CCMX corrections
+ * @brief Colorimeter correction matrices (CCMX, a CGATS file of type `CCMX`): a 3×3 matrix M with
+ * reference XYZ = M × instrument XYZ, one matrix row per set in the fields XYZ_X, XYZ_Y, XYZ_Z.
+ * @{
+ */
+
+/** Room for a keyword text of a CCMX, its NUL included (CGATS values hold up to 1022 bytes). */
+#define ORVC_CCMX_TEXT_SIZE 1024
+
+/** A CCMX correction and the keywords that describe it (NUL-terminated texts, "" when absent). */
+typedef struct OrvcCcmx_t {
+    double matrix[9];                     /**< row-major: X = m[0]·X′ + m[1]·Y′ + m[2]·Z′ … */
+    char descriptor[ORVC_CCMX_TEXT_SIZE]; /**< DESCRIPTOR: what the correction is */
+    char originator[ORVC_CCMX_TEXT_SIZE]; /**< ORIGINATOR: what made it */
+    char created[ORVC_CCMX_TEXT_SIZE];    /**< CREATED: when */
+    char instrument[ORVC_CCMX_TEXT_SIZE]; /**< INSTRUMENT: what measured the instrument XYZ */
+    char display[ORVC_CCMX_TEXT_SIZE];    /**< DISPLAY: the display it was made on */
+    char reference[ORVC_CCMX_TEXT_SIZE];  /**< REFERENCE: what measured the reference XYZ */
+} OrvcCcmx_t;
+
+/**
+ * Reads a CCMX text.
+ * @param text     the bytes of the file (need not be NUL-terminated; may be null when @p size is 0)
+ * @param size     how many bytes
+ * @param source   the file's name in the reasons (null: "CCMX text")
+ * @param ccmx     the correction, written only on success
+ * @param why      the reason of a failure (may be null)
+ * @param whySize  the bytes at @p why
+ * @returns #OrvcOk; as #OrvcCgatsRead; #OrvcErrFileType when the CGATS type is not CCMX;
+ *          #OrvcErrFileContent when `COLOR_REP` is there and not XYZ, the table does not hold 3
+ *          sets, a field XYZ_X, XYZ_Y or XYZ_Z is missing, or a matrix value is not a finite
+ *          number.
+ */
+ORVC_API OrvcStatus_t OrvcCcmxRead(const void *text, size_t size, const char *source,
+                                   OrvcCcmx_t *ccmx, char *why, size_t whySize);
+
+/**
+ * Reads a CCMX file by its path, as #OrvcCcmxRead and #OrvcCgatsReadFile.
+ * @param path     the file (UTF-8)
+ * @param ccmx     the correction, written only on success
+ * @param why      the reason of a failure (may be null)
+ * @param whySize  the bytes at @p why
+ * @returns as #OrvcCcmxRead, and #OrvcErrFileOpen, #OrvcErrFileNotRegular.
+ */
+ORVC_API OrvcStatus_t OrvcCcmxReadFile(const char *path, OrvcCcmx_t *ccmx, char *why,
+                                       size_t whySize);
+
+/**
+ * A correction as CCMX text (see the CGATS group's rule for buffers): its keywords (an empty text
+ * is written as ""), COLOR_REP "XYZ" and the matrix, each number round-trip exact.
+ * @param ccmx     the correction
+ * @param text     the buffer (may be null when @p size is 0)
+ * @param size     the bytes at @p text
+ * @param needed   the bytes the text takes, its NUL included
+ * @param why      the reason of a failure (may be null)
+ * @param whySize  the bytes at @p why
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null @p ccmx or @p needed, a text without its
+ *          NUL or a matrix value that is not finite; #OrvcErrTextNotWritable for a text no
+ *          quoting can hold (such as one with a line break); #OrvcErrBufferTooSmall.
+ */
+ORVC_API OrvcStatus_t OrvcCcmxWrite(const OrvcCcmx_t *ccmx, char *text, size_t size,
+                                    size_t *needed, char *why, size_t whySize);
+
+/**
+ * Writes a correction to a file, replacing it.
+ * @param ccmx     the correction
+ * @param path     the file (UTF-8)
+ * @param why      the reason of a failure (may be null)
+ * @param whySize  the bytes at @p why
+ * @returns as #OrvcCcmxWrite, and #OrvcErrFileWrite.
+ */
+ORVC_API OrvcStatus_t OrvcCcmxWriteFile(const OrvcCcmx_t *ccmx, const char *path, char *why,
+                                        size_t whySize);
+
+/**
+ * The corrected tristimulus values, M × @p measured.
+ * @param ccmx       the correction
+ * @param measured   the instrument's X, Y, Z
+ * @param corrected  the corrected X, Y, Z (may be @p measured itself)
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer or a value that is not finite.
+ */
+ORVC_API OrvcStatus_t OrvcCcmxApply(const OrvcCcmx_t *ccmx, const OrvcXYZ_t *measured,
+                                    OrvcXYZ_t *corrected);
 
 /** @} */
 

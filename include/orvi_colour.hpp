@@ -20,10 +20,13 @@
 #ifndef ORVI_COLOUR_HPP
 #define ORVI_COLOUR_HPP
 
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "orvi.hpp"
 #include "orvi_colour.h"
@@ -33,15 +36,17 @@ namespace orvi::colour {
 /// @defgroup cpp_colour C++: colorimetry (liborvi-colour)
 /// @{
 
-/// A failing status of a liborvi-colour function.
+/// A failing status of a liborvi-colour function, with the library's reason where it gives one.
 class Error : public std::runtime_error {
 public:
     /// @param status the failing status
     /// @param function the C function that returned it (a static string)
-    Error(OrvcStatus_t status, const char *function)
-        : std::runtime_error(std::string(function) + ": " + OrvcStatusText(status) + " (" +
+    /// @param why the library's sentence for this failure, empty where it gives none
+    Error(OrvcStatus_t status, const char *function, std::string why = {})
+        : std::runtime_error(std::string(function) + ": " +
+                             (why.empty() ? std::string(OrvcStatusText(status)) : why) + " (" +
                              OrvcStatusName(status) + ", " + std::to_string(status) + ")"),
-          status_(status), function_(function)
+          status_(status), function_(function), why_(std::move(why))
     {
     }
 
@@ -51,10 +56,13 @@ public:
     const char *name() const noexcept { return OrvcStatusName(status_); }
     /// The C function that failed, e.g. "OrvcXYZToLab".
     const char *function() const noexcept { return function_; }
+    /// The library's reason, e.g. "the patch window's page was closed" (may be empty).
+    const std::string &why() const noexcept { return why_; }
 
 private:
     OrvcStatus_t status_;
     const char *function_;
+    std::string why_;
 };
 
 /// CIELAB L*, a*, b*.
@@ -190,6 +198,84 @@ inline std::optional<double> parse_number(std::string_view text)
     }
     return value;
 }
+
+/// @}
+
+/// @defgroup cpp_patch_window C++: the patch window (liborvi-colour)
+/// @{
+
+/// The time-outs of #OrvcPatchWindowOptions_t; zero takes the library's default.
+struct PatchWindowTimes {
+    std::chrono::milliseconds open{0};  ///< for a page before a run's first patch
+    std::chrono::milliseconds poll{0};  ///< a page silent this long is closed
+    std::chrono::milliseconds paint{0}; ///< for the page to confirm a colour
+};
+
+/// The patch window (OrvcPatchWindowOpen()): a page on 127.0.0.1 that shows patches in a
+/// browser. It serves from construction until destruction; move-only.
+class PatchWindow {
+public:
+    /// Starts the server; throws Error (OrvcErrInvalidArgument, OrvcErrPatchWindowServer).
+    explicit PatchWindow(PatchWindowTimes times = {})
+    {
+        OrvcPatchWindowOptions_t options{Milliseconds(times.open), Milliseconds(times.poll),
+                                         Milliseconds(times.paint)};
+        char url[ORVC_PATCH_WINDOW_URL_SIZE];
+        char why[512] = "";
+        OrvcStatus_t status = OrvcPatchWindowOpen(&options, &window_, url, sizeof url, why,
+                                                  sizeof why);
+        if (status != OrvcOk) {
+            throw Error(status, "OrvcPatchWindowOpen", why);
+        }
+        url_ = url;
+        OrvcPatchWindowSource(window_, &source_);
+    }
+    ~PatchWindow() { OrvcPatchWindowClose(window_); }
+    PatchWindow(PatchWindow &&other) noexcept
+        : window_(std::exchange(other.window_, nullptr)), url_(std::move(other.url_)),
+          source_(other.source_)
+    {
+    }
+    PatchWindow &operator=(PatchWindow &&other) noexcept
+    {
+        if (this != &other) {
+            OrvcPatchWindowClose(window_);
+            window_ = std::exchange(other.window_, nullptr);
+            url_ = std::move(other.url_);
+            source_ = other.source_;
+        }
+        return *this;
+    }
+    PatchWindow(const PatchWindow &) = delete;
+    PatchWindow &operator=(const PatchWindow &) = delete;
+
+    /// The address to open in a browser on this computer.
+    const std::string &url() const noexcept { return url_; }
+    /// The window's patch source, for the patch loop; valid while this object lives.
+    const OrvcPatchSource_t &source() const noexcept { return source_; }
+
+    /// Shows the patch and returns once the page has presented it; throws Error otherwise.
+    void show(const OrvcPatch_t &patch) const
+    {
+        char why[512] = "";
+        OrvcStatus_t status = source_.show(source_.context, &patch, why, sizeof why);
+        if (status != OrvcOk) {
+            throw Error(status, "show", why);
+        }
+    }
+    /// Ends the run: the page goes dark and says so, ready for another run.
+    void finish() const { source_.finish(source_.context); }
+
+private:
+    static uint32_t Milliseconds(std::chrono::milliseconds time)
+    {
+        return static_cast<uint32_t>(time.count());
+    }
+
+    OrvcPatchWindow_t *window_ = nullptr;
+    std::string url_;
+    OrvcPatchSource_t source_{};
+};
 
 /// @}
 

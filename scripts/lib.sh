@@ -11,10 +11,12 @@ ORVI_JOBS="${ORVI_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 # Debian packages for building and testing on Linux, and for the Windows cross build under Wine.
 ORVI_NATIVE_PACKAGES=(cmake ninja-build g++ pkg-config python3 libhidapi-dev libssl-dev doxygen
                       googletest libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-                      liblcms2-dev)
+                      liblcms2-dev libcpp-httplib-dev)
+# Real CGATS files (the CIE illuminants and patch sets of Debian's colord) for the file readers' tests.
+ORVI_NATIVE_PACKAGES+=(colord-data)
 # The release build also renders the tool's pictures in headless Chromium.
 ORVI_RELEASE_PACKAGES=(chromium)
-# dpkg-dev unpacks Debian's lcms2 source package, which the Windows build compiles.
+# dpkg-dev unpacks Debian's lcms2 and cpp-httplib source packages, which the Windows build compiles.
 ORVI_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 clang-14 lld-14 llvm-14
                        dpkg-dev)
 # For building the Debian packages and checking them (scripts/package-test).
@@ -95,15 +97,17 @@ orvi_deb_src_sources() {
     done
 }
 
-# Debian's lcms2 source package, unpacked once into the build root: Debian has no MinGW package
-# of Little CMS, so the Windows build compiles these sources. A private apt configuration reads
-# the source indexes, so the system's apt setup stays as it is and root is not needed.
-orvi_fetch_lcms2_source() {
-    local root="$ORVI_BUILD_ROOT/sources/lcms2"
-    if [[ -f "$root/source/src/cmscgats.c" ]]; then
+# A Debian source package, unpacked once into the build root as sources/NAME/source: Debian has
+# no MinGW packages of Little CMS and cpp-httplib, so the Windows build compiles these sources.
+# A private apt configuration reads the source indexes, so the system's apt setup stays as it is
+# and root is not needed. Arguments: the source package, a file of it that shows it is there.
+orvi_fetch_debian_source() {
+    local name="$1" marker="$2"
+    local root="$ORVI_BUILD_ROOT/sources/$name"
+    if [[ -f "$root/source/$marker" ]]; then
         return 0
     fi
-    orvi_log "Fetching Debian's lcms2 source package into $root"
+    orvi_log "Fetching Debian's $name source package into $root"
     rm -rf "$root"
     mkdir -p "$root/apt/lists/partial" "$root/apt/cache/archives/partial" "$root/apt/parts" \
         "$root/download"
@@ -111,9 +115,9 @@ orvi_fetch_lcms2_source() {
     orvi_deb_src_sources sources >"$root/apt/parts/deb-src.sources"
     local apt=(apt-get -q -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$root/apt/parts"
                -o "Dir::State::Lists=$root/apt/lists" -o "Dir::Cache=$root/apt/cache")
-    "${apt[@]}" update && (cd "$root/download" && "${apt[@]}" source lcms2) || return 1
+    "${apt[@]}" update && (cd "$root/download" && "${apt[@]}" source "$name") || return 1
     local unpacked
-    unpacked="$(find "$root/download" -mindepth 1 -maxdepth 1 -type d -name 'lcms2-*' | head -n 1)"
+    unpacked="$(find "$root/download" -mindepth 1 -maxdepth 1 -type d -name "$name-*" | head -n 1)"
     [[ -n "$unpacked" ]] && mv "$unpacked" "$root/source"
 }
 
@@ -126,8 +130,10 @@ orvi_build() {
     dir="$(orvi_build_dir "$config")"
     options="$(orvi_configure_options "$config")"
     if [[ "$config" == windows ]]; then
-        orvi_fetch_lcms2_source || return 1
+        orvi_fetch_debian_source lcms2 src/cmscgats.c || return 1
+        orvi_fetch_debian_source cpp-httplib httplib.h || return 1
         options+=" -DORVI_LCMS2_SOURCE_DIR=$ORVI_BUILD_ROOT/sources/lcms2/source"
+        options+=" -DORVI_HTTPLIB_SOURCE_DIR=$ORVI_BUILD_ROOT/sources/cpp-httplib/source"
     fi
     orvi_log "Building $config in $dir"
     mkdir -p "$dir"

@@ -30,14 +30,14 @@ LIBRARY = {
 }
 # Beside the library: the virtual instrument keeps its own reading of the protocol and takes only
 # the shared crypto and the built-in reference tables; the tool uses the public headers, the colour
-# layer and the little-endian helpers for the display data it builds from CCSS files (its flicker
-# captures go through the capture export, so it sends no protocol bytes); liborvi-colour takes
+# layer (its flicker captures go through the capture export, so it sends no protocol bytes);
+# liborvi-colour takes
 # orvi.h and the built-in reference tables only.
 OTHERS = {
     "sim": {"base/crypto/hmac_sha256.h", "colour/default_cmf.h", "colour/wavelength_grid.h",
             "colour/data/d65.h"},
     "colourlib": {"colour/default_cmf.h", "colour/wavelength_grid.h", "colour/data/d65.h"},
-    "tools": {"colour", "base/little_endian.h"},
+    "tools": {"colour"},
 }
 # The public headers in include/: the library sees only orvi.h, liborvi-colour orvi.h and its own
 # header, the others see them all.

@@ -35,7 +35,7 @@ SOUND = {
     "interface/registry.h": '#include "instrument/instrument.h"\n',
     "colour/default_cmf.h": "#pragma once\n",
     "sim/backend.cpp": '#include "orvi_virtual.h"\n#include "colour/default_cmf.h"\n',
-    "tools/orvi/app.cpp": '#include "orvi.h"\n#include "base/little_endian.h"\n',
+    "tools/orvi/app.cpp": '#include "orvi.h"\n#include "colour/default_cmf.h"\n',
     "colourlib/cielab.cpp": '#include "orvi_colour.h"\n#include "colour/default_cmf.h"\n',
 }
 

@@ -1,4 +1,5 @@
-// The CGATS tables of measure (one set per reading) and flicker --samples (one set per sample).
+// The CGATS tables of measure (one set per reading) and flicker --samples (one set per sample),
+// written through liborvi-colour, every number round-trip exact.
 #pragma once
 
 #include <cstdint>
@@ -18,3 +19,8 @@ std::string MeasureCgats(const std::vector<Record> &readings);
 // SAMPLE_RATE_HZ.
 std::string FlickerCgats(const OrvcFlickerResult_t &result, const std::vector<uint8_t> &samples,
                          uint8_t interval);
+
+// The time now in UTC, ISO 8601 (a CGATS file's CREATED keyword).
+std::string CreatedNow();
+// A number as a CGATS cell, round-trip exact ("nan" for a NaN).
+std::string CgatsNumber(double value);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "tools/orvi/text_fields.h"
 
@@ -30,6 +31,30 @@ CLI::Validator NumberCheck(const std::string &allowed, Accept accept)
         },
         "");
 }
+
+} // namespace
+
+CLI::Validator OutputFile()
+{
+    return CLI::Validator(
+        [](std::string &path) -> std::string {
+            const std::filesystem::path file(path);
+            std::error_code error;
+            if (std::filesystem::is_directory(file, error)) {
+                return "cannot write " + path + ": it is a directory";
+            }
+            const std::filesystem::path folder =
+                file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+            if (!std::filesystem::is_directory(folder, error)) {
+                return "cannot write " + path + ": the folder " + folder.string() +
+                       " does not exist";
+            }
+            return "";
+        },
+        "FILE");
+}
+
+namespace {
 
 std::string CommandNames(const CLI::App &app)
 {

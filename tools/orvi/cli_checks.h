@@ -19,5 +19,9 @@ CLI::Validator NonNegativeNumber(const std::string &unit);
 // A finite number of 0 or more and at most `high`; `why` says where the limit comes from.
 CLI::Validator NonNegativeNumberUpTo(double high, const std::string &unit, const std::string &why);
 
+// A file to be written: not a directory, in a folder that exists (checked before any instrument
+// is opened or measured).
+CLI::Validator OutputFile();
+
 // The message for a parse error of the application, its commands named where it helps.
 std::string ParseErrorMessage(const CLI::App &app, const CLI::Error &error);

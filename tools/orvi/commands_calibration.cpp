@@ -1,12 +1,14 @@
 // calibrations and fit.
 #include <algorithm>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <vector>
 
 #include "tools/orvi/catalogue_view.h"
-#include "tools/orvi/ccmx.h"
-#include "tools/orvi/ccss.h"
+#include "tools/orvi/cgats_readings.h"
+#include "tools/orvi/cli_checks.h"
+#include "tools/orvi/colour_files.h"
 #include "tools/orvi/commands.h"
 #include "tools/orvi/file_writer.h"
 #include "tools/orvi/fit_table.h"
@@ -16,9 +18,9 @@ namespace {
 
 void RunCalibrations(Session &session, const std::string &ccss)
 {
-    std::unique_ptr<DisplaySpectra> display;
+    CcssFile display;
     if (!ccss.empty()) {
-        display = std::make_unique<DisplaySpectra>(ReadCcss(ccss));
+        display = ReadCcss(ccss, *session.Options().err);
     }
     void *handle = session.OpenInstrument();
     if (display) {
@@ -28,22 +30,35 @@ void RunCalibrations(Session &session, const std::string &ccss)
     WriteCatalogue(handle, writer);
 }
 
+constexpr const char *kSensorNames[3] = {"R", "G", "B"};
+
 struct FitOptions {
     std::string path;
     std::string ccmx;    // write the matrix as a CCMX file
     std::string display; // its DISPLAY keyword
 };
 
-// The fitted matrix as a correction of the instrument's X, Y, Z (the table's measured columns).
-void WriteFitCcmx(const FitOptions &fit, const double matrix[9])
+// A text into a CCMX text field; one longer than a CGATS value holds is refused when written.
+void PutText(char (&field)[ORVC_CCMX_TEXT_SIZE], const std::string &text)
 {
-    Ccmx ccmx;
-    std::copy(matrix, matrix + 9, ccmx.matrix.begin());
-    ccmx.descriptor = "Orvi correction fitted by orvi fit from " + fit.path;
-    ccmx.instrument = "Orvi colorimeter: measured X, Y, Z of " + fit.path + " (columns 4 to 6)";
-    ccmx.reference = "reference Y, x, y of " + fit.path + " (columns 1 to 3)";
-    ccmx.display = fit.display;
-    WriteFileAtomically(fit.ccmx, FormatCcmx(ccmx));
+    const size_t length = std::min(text.size(), sizeof field - 1);
+    std::memcpy(field, text.data(), length);
+    field[length] = '\0';
+}
+
+// The fitted matrix as a correction of the instrument's X, Y, Z (the table's measured columns).
+std::string FitCcmxText(const FitOptions &fit, const double matrix[9])
+{
+    auto ccmx = std::make_unique<OrvcCcmx_t>();
+    std::copy(matrix, matrix + 9, ccmx->matrix);
+    PutText(ccmx->descriptor, "Orvi correction fitted by orvi fit from " + fit.path);
+    PutText(ccmx->originator, "orvi");
+    PutText(ccmx->created, CreatedNow());
+    PutText(ccmx->instrument,
+            "Orvi colorimeter: measured X, Y, Z of " + fit.path + " (columns 4 to 6)");
+    PutText(ccmx->reference, "reference Y, x, y of " + fit.path + " (columns 1 to 3)");
+    PutText(ccmx->display, fit.display);
+    return CcmxText(*ccmx, "--ccmx");
 }
 
 void RunFit(Session &session, const FitOptions &fit)
@@ -64,15 +79,18 @@ void RunFit(Session &session, const FitOptions &fit)
     }
     Check(status, "fitting the calibration matrix");
     if (!fit.ccmx.empty()) {
-        WriteFitCcmx(fit, matrix);
+        WriteFileAtomically(fit.ccmx, FitCcmxText(fit, matrix));
     }
+    // The matrix's columns are what its measured columns hold: sensor values, or with --ccmx the
+    // instrument's X, Y, Z.
     const char *names[3] = {"X", "Y", "Z"};
+    const char *const *columns = fit.ccmx.empty() ? kSensorNames : names;
     std::vector<Record> rows;
     for (int r = 0; r < 3; ++r) {
         rows.push_back({{"row", std::string(names[r]), ""},
-                        {"R", matrix[3 * r], ""},
-                        {"G", matrix[3 * r + 1], ""},
-                        {"B", matrix[3 * r + 2], ""}});
+                        {columns[0], matrix[3 * r], ""},
+                        {columns[1], matrix[3 * r + 1], ""},
+                        {columns[2], matrix[3 * r + 2], ""}});
     }
     RecordWriter(session.Options().format, *session.Options().out).WriteTable(rows);
 }
@@ -106,7 +124,10 @@ void AddCalibrationCommands(CLI::App &app, GlobalOptions &options)
                "columns are the instrument's X, Y, Z (as orvi measure reports them) and the "
                "matrix, reference = M x instrument, is also written as a CCMX file.");
     fit->add_option("file", fitOptions->path, "The CSV file")->required()->check(CLI::ExistingFile);
-    fit->add_option("--ccmx", fitOptions->ccmx, "Also write the matrix to this CCMX file");
+    fit->add_option("--ccmx", fitOptions->ccmx,
+                    "Also write the matrix to this CCMX file; the matrix's columns are then "
+                    "named X, Y, Z, as the measured columns are")
+        ->check(OutputFile());
     fit->add_option("--display", fitOptions->display,
                     "The display the readings were taken on (the CCMX's DISPLAY keyword)");
     OnRun(fit, options, [fitOptions](Session &session) { RunFit(session, *fitOptions); });

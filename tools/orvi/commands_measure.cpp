@@ -220,7 +220,7 @@ void CheckRange(ReadingRange range, bool strict, const std::string &what)
 
 void RunMeasure(Session &session, const MeasureOptions &measure)
 {
-    MeasureFiles files(measure.files, session.Options().format);
+    MeasureFiles files(measure.files, session.Options().format, *session.Options().err);
     const OutputFormat format = session.Options().format;
     std::unique_ptr<RecordWriter> writer;
     if (format != OutputFormat::Cgats) {
@@ -406,15 +406,21 @@ void AddMeasure(CLI::App &app, GlobalOptions &options)
         ->check(PositiveNumber("s"));
     command->add_option("--calibration", measure->calibration,
                         "Calibration to use: its index or label in 'orvi calibrations'");
-    command->add_option("--display-file", measure->displayFile,
-                        "Calibrate for the display type in this display-data (EDR) file");
-    command->add_option("--cmf-file", measure->cmfFile,
-                        "Colour-matching functions from this <CMFDATA> file, in the built-in "
-                        "table's scale: ȳ(555 nm) = 683.002, so that Y is in cd/m² (a warning "
-                        "says when the file's ȳ peaks near 1)");
-    command->add_option("--matrix", measure->matrixFile,
-                        "Use this matrix from sensor values to XYZ, as 'orvi --format csv fit' "
-                        "writes it");
+    command
+        ->add_option("--display-file", measure->displayFile,
+                     "Calibrate for the display type in this display-data (EDR) file")
+        ->check(CLI::ExistingFile);
+    command
+        ->add_option("--cmf-file", measure->cmfFile,
+                     "Colour-matching functions from this <CMFDATA> file, in the built-in "
+                     "table's scale: ȳ(555 nm) = 683.002, so that Y is in cd/m² (a warning "
+                     "says when the file's ȳ peaks near 1)")
+        ->check(CLI::ExistingFile);
+    command
+        ->add_option("--matrix", measure->matrixFile,
+                     "Use this matrix from sensor values to XYZ, as 'orvi --format csv fit' "
+                     "writes it")
+        ->check(CLI::ExistingFile);
     command->add_option("--count", measure->count, "Number of readings")
         ->check(WholeNumber(1, UINT32_MAX))
         ->capture_default_str();
@@ -467,10 +473,12 @@ void AddMeasureCommands(CLI::App &app, GlobalOptions &options)
     flicker->add_flag("--samples", flickerOptions->samples,
                       "Also show a raw 256-sample capture (about eight periods of the flicker, "
                       "1 kHz without one) and its sample rate");
-    flicker->add_option("--plot", flickerOptions->plot,
-                        "Also draw that capture over time and its spectrum, with the fundamental "
-                        "and any harmonic folded below the sample rate's half marked, into this "
-                        "SVG file");
+    flicker
+        ->add_option("--plot", flickerOptions->plot,
+                     "Also draw that capture over time and its spectrum, with the fundamental "
+                     "and any harmonic folded below the sample rate's half marked, into this "
+                     "SVG file")
+        ->check(OutputFile());
     AddStrict(flicker, flickerOptions->strict);
     OnRun(flicker, options,
           [flickerOptions](Session &session) { RunFlicker(session, *flickerOptions); });

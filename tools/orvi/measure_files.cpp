@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "tools/orvi/cgats_readings.h"
+#include "tools/orvi/cli_checks.h"
 #include "tools/orvi/file_writer.h"
+#include "tools/orvi/tool_error.h"
 
 namespace {
 
@@ -32,8 +34,10 @@ void AddMeasureFileOptions(CLI::App *command, MeasureFileOptions &options)
                      "Correct every reading's XYZ with this colorimeter correction matrix "
                      "(CCMX): reference = M x instrument")
         ->check(CLI::ExistingFile);
-    command->add_option("--plot", options.plot,
-                        "Also draw the readings on a chromaticity diagram into this SVG file");
+    command
+        ->add_option("--plot", options.plot,
+                     "Also draw the readings on a chromaticity diagram into this SVG file")
+        ->check(OutputFile());
     command
         ->add_option("--plot-space", options.plotSpace,
                      "The diagram of --plot: xy (CIE 1931) or uv (CIE 1976 u', v')")
@@ -41,15 +45,21 @@ void AddMeasureFileOptions(CLI::App *command, MeasureFileOptions &options)
         ->capture_default_str();
 }
 
-MeasureFiles::MeasureFiles(const MeasureFileOptions &options, OutputFormat format)
+MeasureFiles::MeasureFiles(const MeasureFileOptions &options, OutputFormat format,
+                           std::ostream &err)
     : ccssPath(options.ccss), cgats(format == OutputFormat::Cgats), plot(options.plot),
       plotSpace(options.plotSpace == "uv" ? ChromaticitySpace::Uv : ChromaticitySpace::Xy)
 {
+    if (!options.ccss.empty() && !options.ccmx.empty()) {
+        throw UsageError("--ccss and --ccmx cannot be combined: a CCMX corrects the readings of "
+                         "the calibration it was made with, and a CCSS replaces that calibration; "
+                         "use one of them");
+    }
     if (!options.ccss.empty()) {
-        display = std::make_unique<DisplaySpectra>(ReadCcss(options.ccss));
+        display = ReadCcss(options.ccss, err);
     }
     if (!options.ccmx.empty()) {
-        correction = std::make_unique<Ccmx>(ReadCcmx(options.ccmx));
+        correction = ReadCcmx(options.ccmx);
     }
 }
 

@@ -9,9 +9,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "tools/orvi/ccmx.h"
-#include "tools/orvi/ccss.h"
 #include "tools/orvi/chromaticity_plot.h"
+#include "tools/orvi/colour_files.h"
 #include "tools/orvi/output.h"
 
 struct MeasureFileOptions {
@@ -26,8 +25,10 @@ void AddMeasureFileOptions(CLI::App *command, MeasureFileOptions &options);
 
 class MeasureFiles {
 public:
-    // Reads the files named (before any instrument is opened, so a bad file costs nothing).
-    MeasureFiles(const MeasureFileOptions &options, OutputFormat format);
+    // Reads the files named (before any instrument is opened, so a bad file costs nothing) and
+    // says on err what a CCSS's display data cuts. A CCSS and a CCMX together are refused: each
+    // corrects the same readings for the display in its own way.
+    MeasureFiles(const MeasureFileOptions &options, OutputFormat format, std::ostream &err);
     // Makes the CCSS samples the current calibration, when a CCSS was given.
     void Calibrate(void *handle) const;
     // Corrects one reading's Y, x, y, z and X, Y, Z with the CCMX, when one was given.
@@ -39,8 +40,8 @@ public:
 
 private:
     std::string ccssPath;
-    std::unique_ptr<DisplaySpectra> display;
-    std::unique_ptr<Ccmx> correction;
+    CcssFile display;
+    std::unique_ptr<OrvcCcmx_t> correction;
     bool cgats;
     std::string plot;
     ChromaticitySpace plotSpace;

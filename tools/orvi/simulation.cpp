@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 #include "orvi_colour.h"
-#include "tools/orvi/cgats_samples.h"
 #include "tools/orvi/line_reader.h"
 #include "tools/orvi/text_fields.h"
 #include "tools/orvi/tool_error.h"
@@ -97,6 +97,27 @@ std::pair<double, double> SpectrumLine(const std::string &line, const std::strin
                          "more");
     }
     return {numbers[0], numbers[1]};
+}
+
+// The one spectrum of a CGATS spectral file (.sp) on the 380-730 nm grid.
+std::vector<double> ReadCgatsSpectrum(const std::string &path)
+{
+    OrvcCgats_t *read = nullptr;
+    char why[1024] = "";
+    if (OrvcCgatsReadFile(path.c_str(), &read, why, sizeof why) != OrvcOk) {
+        throw UsageError(why);
+    }
+    const std::unique_ptr<OrvcCgats_t, void (*)(OrvcCgats_t *)> cgats(read, OrvcCgatsFree);
+    const OrvcCgatsTable_t *table = OrvcCgatsTableAt(read, 0);
+    const uint32_t sets = OrvcCgatsSetCount(table);
+    if (sets != 1) {
+        throw UsageError(path + " holds " + std::to_string(sets) + " spectra; a light is one");
+    }
+    std::vector<double> spectrum(ORVC_SPECTRUM_SAMPLES);
+    if (OrvcCgatsSpectrum(table, 0, spectrum.data(), why, sizeof why) != OrvcOk) {
+        throw UsageError(why);
+    }
+    return spectrum;
 }
 
 // spectrum:FILE or spectrum:FILE:cd: the text after the last colon is a luminance when it is a

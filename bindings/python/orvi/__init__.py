@@ -10,7 +10,8 @@ Failing calls raise OrviError, which carries the status `code`, its `name` and i
 (the library's own words, as status_name() and status_text() give them).
 
 The colorimetry of liborvi-colour is in orvi.colour (chromaticity, u′v′, CIELAB, CIEDE2000,
-correlated colour temperature and Δuv).
+correlated colour temperature and Δuv); PatchWindow shows patches in a browser. Their failures
+raise orvi.colour.ColourError, with the library's reason in `why` where it gives one.
 
 Threads: every function and object here may be used from any thread. An Instrument runs one of
 its methods at a time; different instruments measure at the same time.
@@ -20,6 +21,7 @@ from . import colour
 from .enums import CMFTarget, LEDMode, LuminanceUnits, MeasurementMode
 from .errors import OrviError, status_name, status_text
 from .fit import fit_matrix
+from .patch_window import PatchWindow
 from .instrument import (Instrument, InstrumentInfo, MODE_ADAPTIVE_PERIOD, MODE_AIO,
                          MODE_AUTOMATIC, MODE_ESTIMATED_PERIOD, MODE_FIXED_PERIOD, MODE_FREQUENCY,
                          count, list_instruments, release_all, toolkit_version)
@@ -28,8 +30,9 @@ from .virtual import (CAPTURE_INSTANTANEOUS, CAPTURE_INTEGRATED, SINE, SQUARE, S
                       VirtualInstrument)
 
 __all__ = [
-    "CMFTarget", "Calibration", "colour", "Instrument", "InstrumentInfo", "LEDMode", "LuminanceUnits",
-    "MeasurementMode", "OrviError", "RGB", "VirtualBus", "VirtualInstrument", "XYZ", "Yxy",
+    "CMFTarget", "Calibration", "colour", "Instrument", "InstrumentInfo", "LEDMode",
+    "LuminanceUnits", "MeasurementMode", "OrviError", "PatchWindow", "RGB", "VirtualBus",
+    "VirtualInstrument", "XYZ", "Yxy",
     "count", "fit_matrix", "list_instruments", "release_all", "status_name", "status_text",
     "toolkit_version", "MODE_ADAPTIVE_PERIOD", "MODE_AIO", "MODE_AUTOMATIC",
     "MODE_ESTIMATED_PERIOD", "MODE_FIXED_PERIOD", "MODE_FREQUENCY", "SINE", "SQUARE", "STEADY",

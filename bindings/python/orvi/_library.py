@@ -168,6 +168,30 @@ class OrvcCCT(ctypes.Structure):
     _fields_ = [("kelvin", ctypes.c_double), ("duv", ctypes.c_double)]
 
 
+class OrvcPatch(ctypes.Structure):
+    _fields_ = [("rgb", ctypes.c_double * 3), ("index", ctypes.c_uint32),
+                ("count", ctypes.c_uint32), ("area", ctypes.c_int),
+                ("windowPercent", ctypes.c_double), ("columns", ctypes.c_uint32),
+                ("rows", ctypes.c_uint32), ("column", ctypes.c_uint32), ("row", ctypes.c_uint32)]
+
+
+# The sentence buffer as an address (a char * argument would reach Python as a copy).
+OrvcShowFunction = ctypes.CFUNCTYPE(_status, _void_p, ctypes.POINTER(OrvcPatch), _void_p,
+                                    ctypes.c_size_t)
+OrvcFinishFunction = ctypes.CFUNCTYPE(None, _void_p)
+
+
+class OrvcPatchSource(ctypes.Structure):
+    _fields_ = [("context", _void_p), ("show", OrvcShowFunction), ("finish", OrvcFinishFunction)]
+
+
+class OrvcPatchWindowOptions(ctypes.Structure):
+    _fields_ = [("openTimeoutMs", ctypes.c_uint32), ("pollTimeoutMs", ctypes.c_uint32),
+                ("paintTimeoutMs", ctypes.c_uint32)]
+
+
+PATCH_WINDOW_URL_SIZE = 64  # ORVC_PATCH_WINDOW_URL_SIZE
+
 _COLOUR = {
     "OrvcStatusName": (ctypes.c_char_p, [_status]),
     "OrvcStatusText": (ctypes.c_char_p, [_status]),
@@ -183,6 +207,11 @@ _COLOUR = {
     "OrvcPlanckianLocus": (_status, [ctypes.c_double, ctypes.POINTER(OrvcxyY)]),
     "OrvcCorrelatedColourTemperature": (_status, [ctypes.POINTER(OrvcxyY),
                                                   ctypes.POINTER(OrvcCCT)]),
+    "OrvcPatchWindowOpen": (_status, [ctypes.POINTER(OrvcPatchWindowOptions),
+                                      ctypes.POINTER(_void_p), ctypes.c_char_p, ctypes.c_size_t,
+                                      ctypes.c_char_p, ctypes.c_size_t]),
+    "OrvcPatchWindowSource": (_status, [_void_p, ctypes.POINTER(OrvcPatchSource)]),
+    "OrvcPatchWindowClose": (None, [_void_p]),
 }
 
 

@@ -55,14 +55,16 @@ def status_text(code: int) -> str:
 
 
 class ColourError(ValueError):
-    """A call into liborvi-colour failed: `code`, its `name` and `text`, and the `operation`."""
+    """A call into liborvi-colour failed: `code`, its `name` and `text`, the `operation`, and
+    `why`, the library's sentence for this failure where it gives one (else empty)."""
 
-    def __init__(self, code: int, operation: str):
+    def __init__(self, code: int, operation: str, why: str = ""):
         self.code = code
         self.name = status_name(code)
         self.text = status_text(code)
         self.operation = operation
-        super().__init__("%s failed: %s (%s, %d)" % (operation, self.text, self.name, code))
+        self.why = why
+        super().__init__("%s failed: %s (%s, %d)" % (operation, why or self.text, self.name, code))
 
 
 def _defined(code: int, operation: str) -> bool:

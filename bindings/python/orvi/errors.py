@@ -36,3 +36,4 @@ def check(code: int, operation: str) -> None:
     """Raise OrviError unless the status is success."""
     if code != 0:
         raise OrviError(code, operation)
+

@@ -1,0 +1,232 @@
+"""The patch window's real page in headless Chromium against the real server: each patch is
+painted exactly (the screenshot's pixels), a wrong token paints nothing, and a page that is
+closed or dies ends the call with a sentence, not a hang.
+
+Arguments: the chromium program, a scratch folder. Exits 77 (skipped) without Chromium."""
+
+import base64
+import json
+import math
+import os
+import select
+import shutil
+import subprocess
+import sys
+import threading
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from png_rows import png_rows  # noqa: E402 (found through the path above)
+
+CHROMIUM, SCRATCH = sys.argv[1:3]
+WIDTH, HEIGHT = 240, 160
+ANSWER_SECONDS = 20  # the longest any DevTools answer may take
+
+
+class Browser:
+    """Headless Chromium showing one page, driven over its DevTools pipe (file descriptors 3 and
+    4 of the browser)."""
+
+    def __init__(self, url):
+        commands_read, self.commands = os.pipe()
+        self.answers, answers_write = os.pipe()
+
+        def give_pipes():
+            read, write = os.dup(commands_read), os.dup(answers_write)
+            os.dup2(read, 3)
+            os.dup2(write, 4)
+
+        profile = os.path.join(SCRATCH, "profile-%d" % time.monotonic_ns())
+        self.process = subprocess.Popen(
+            [CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+             "--remote-debugging-pipe", "--force-device-scale-factor=1",
+             "--force-color-profile=srgb", f"--window-size={WIDTH},{HEIGHT}",
+             f"--user-data-dir={profile}", url],
+            preexec_fn=give_pipes, close_fds=False, stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(commands_read)
+        os.close(answers_write)
+        self.pending, self.last_id = b"", 0
+        page = next(t for t in self.call("Target.getTargets")["targetInfos"] if t["type"] == "page")
+        self.target = page["targetId"]
+        self.session = self.call("Target.attachToTarget", targetId=self.target,
+                                 flatten=True)["sessionId"]
+        self.call("Emulation.setDeviceMetricsOverride", self.session, width=WIDTH, height=HEIGHT,
+                  deviceScaleFactor=1, mobile=False)
+
+    def call(self, method, session=None, **params):
+        self.last_id += 1
+        message = {"id": self.last_id, "method": method, "params": params}
+        if session:
+            message["sessionId"] = session
+        os.write(self.commands, json.dumps(message).encode() + b"\0")
+        deadline = time.monotonic() + ANSWER_SECONDS
+        while True:
+            while b"\0" not in self.pending:
+                ready, _, _ = select.select([self.answers], [], [], deadline - time.monotonic())
+                if not ready:
+                    raise TimeoutError(f"Chromium did not answer {method}")
+                chunk = os.read(self.answers, 1 << 16)
+                if not chunk:
+                    raise ConnectionError(f"Chromium ended before answering {method}")
+                self.pending += chunk
+            raw, self.pending = self.pending.split(b"\0", 1)
+            answer = json.loads(raw)
+            if answer.get("id") == self.last_id:
+                if "error" in answer:
+                    raise RuntimeError(f"{method}: {answer['error']}")
+                return answer["result"]
+
+    def screenshot(self):
+        png = self.call("Page.captureScreenshot", self.session, format="png")["data"]
+        width, height, rows = png_rows(base64.b64decode(png))
+        assert (width, height) == (WIDTH, HEIGHT), (width, height)
+        return rows
+
+    def evaluate(self, expression):
+        return self.call("Runtime.evaluate", self.session, expression=expression)["result"]["value"]
+
+    def close_tab(self):
+        self.call("Target.closeTarget", targetId=self.target)
+
+    def close(self):
+        """Ends the browser at once, as a crash would: the page sends nothing more."""
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(timeout=ANSWER_SECONDS)
+            os.close(self.commands)
+            os.close(self.answers)
+
+
+def in_background(call):
+    """Runs call on another thread; the result is (value, exception) once it ends."""
+    outcome = {}
+
+    def run():
+        try:
+            outcome["value"] = call()
+        except Exception as error:  # handed to the test, which checks it
+            outcome["error"] = error
+
+    thread = threading.Thread(target=run)
+    thread.start()
+
+    def result(timeout):
+        thread.join(timeout)
+        assert not thread.is_alive(), "the call did not end"
+        return outcome.get("value"), outcome.get("error")
+
+    return result
+
+
+def expected_rectangle(area, percent=None, grid=None, cell=None):
+    """The painted pixels' box (left, top, right, bottom) in the WIDTH x HEIGHT page."""
+    if area == "window":
+        side = math.sqrt(percent / 100)
+        return ((1 - side) / 2 * WIDTH, (1 - side) / 2 * HEIGHT,
+                (1 + side) / 2 * WIDTH, (1 + side) / 2 * HEIGHT)
+    if area == "cell":
+        (columns, rows), (column, row) = grid, cell
+        return (column * WIDTH / columns, row * HEIGHT / rows,
+                (column + 1) * WIDTH / columns, (row + 1) * HEIGHT / rows)
+    return (0, 0, WIDTH, HEIGHT)
+
+
+class PatchWindowInChromium(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        shutil.rmtree(SCRATCH, ignore_errors=True)
+        os.makedirs(SCRATCH)
+
+    def open_window(self, **times):
+        window = orvi.PatchWindow(**{"open_timeout_ms": 15000, "poll_timeout_ms": 1000,
+                                     "paint_timeout_ms": 5000, **times})
+        self.addCleanup(window.close)
+        return window
+
+    def open_browser(self, url):
+        browser = Browser(url)
+        self.addCleanup(browser.close)
+        return browser
+
+    def assertPainted(self, rows, rgb, box):
+        """Every pixel inside the box is rgb, every pixel outside black (the pixel rows and
+        columns that the box's edges cross are left out)."""
+        left, top, right, bottom = box
+        wrong = []
+        for y in range(HEIGHT):
+            for x in range(WIDTH):
+                inside = left <= x and x + 1 <= right and top <= y and y + 1 <= bottom
+                outside = x + 1 <= left or x >= right or y + 1 <= top or y >= bottom
+                if (inside and rows[y][x] != rgb) or (outside and rows[y][x] != (0, 0, 0)):
+                    wrong.append((x, y, rows[y][x]))
+        self.assertEqual(wrong[:5], [], f"{len(wrong)} pixels differ from {rgb} in {box}")
+
+    def test_each_patch_of_a_sequence_is_painted_exactly(self):
+        window = self.open_window()
+        browser = self.open_browser(window.url)
+        patches = [  # rgb (0..1), the 8-bit values painted, area
+            ((1, 0, 0), (255, 0, 0), {}),
+            ((0.2, 0.4, 0.6), (51, 102, 153), {}),
+            ((1 / 3, 0.5, 0.999), (85, 128, 255), {}),
+            ((1, 1, 1), (255, 255, 255), {"window_percent": 10}),
+            ((0.5, 0.25, 0.75), (128, 64, 191), {"window_percent": 50}),
+            ((0, 1, 0), (0, 255, 0), {"grid": (3, 2), "cell": (2, 1)}),
+            ((0, 0, 1), (0, 0, 255), {"grid": (5, 4), "cell": (0, 0)}),
+            ((0, 0, 0), (0, 0, 0), {}),
+        ]
+        for index, (rgb, painted, area) in enumerate(patches):
+            with self.subTest(index=index, rgb=rgb, area=area):
+                window.show(rgb, index=index, count=len(patches), **area)
+                if "window_percent" in area:
+                    box = expected_rectangle("window", percent=area["window_percent"])
+                elif "cell" in area:
+                    box = expected_rectangle("cell", grid=area["grid"], cell=area["cell"])
+                else:
+                    box = expected_rectangle("full")
+                self.assertPainted(browser.screenshot(), painted, box)
+        window.finish()
+        deadline = time.monotonic() + ANSWER_SECONDS
+        while "The run has ended." not in browser.evaluate("document.body.innerText"):
+            self.assertLess(time.monotonic(), deadline, "the page did not show the run's end")
+            time.sleep(0.02)
+
+    def test_a_wrong_token_is_refused_and_nothing_is_painted(self):
+        window = self.open_window(open_timeout_ms=1500)
+        wrong = window.url[:-2] + ("0" if window.url[-2] != "0" else "1") + "/"
+        showing = in_background(lambda: window.show((0.2, 0.4, 0.6)))
+        browser = self.open_browser(wrong)
+        _, error = showing(timeout=ANSWER_SECONDS)
+        self.assertIsInstance(error, orvi.colour.ColourError)
+        self.assertEqual(error.name, "OrvcErrPatchWindowNotOpened")
+        self.assertIn("no browser page opened", error.why)
+        # The browser shows the refusal, not the patch window's page.
+        self.assertEqual(browser.evaluate("location.href"), wrong)
+        self.assertEqual(browser.evaluate("document.body.innerText").strip(), "Not found.")
+
+    def test_a_page_that_goes_away_ends_the_call_with_a_sentence(self):
+        cases = [  # how the page goes, the poll time-out, what the call then says, at most how long
+            # A closed tab says goodbye: the call ends long before the page would be missed.
+            ("the tab is closed", Browser.close_tab, 8000, "page was closed", 4.0),
+            ("the browser dies", Browser.close, 1000, "has not asked for a colour for 1 s", 4.0),
+        ]
+        for name, end, poll_ms, sentence, seconds in cases:
+            with self.subTest(name):
+                window = self.open_window(poll_timeout_ms=poll_ms)
+                browser = self.open_browser(window.url)
+                window.show((0.5, 0.5, 0.5))
+                end(browser)
+                begun = time.monotonic()
+                with self.assertRaises(orvi.colour.ColourError) as raised:
+                    window.show((1, 1, 1))
+                self.assertLess(time.monotonic() - begun, seconds)
+                self.assertEqual(raised.exception.name, "OrvcErrPatchWindowClosed")
+                self.assertIn(sentence, raised.exception.why)
+
+if __name__ == "__main__":
+    if not os.access(CHROMIUM, os.X_OK):
+        print(f"skipped: no Chromium ({CHROMIUM}); install Debian's chromium package")
+        sys.exit(77)
+    import orvi  # the package of bindings/python, on the built shared libraries
+    unittest.main(argv=sys.argv[:1], verbosity=2)
