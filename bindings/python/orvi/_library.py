@@ -192,7 +192,24 @@ class OrvcPatchWindowOptions(ctypes.Structure):
 
 PATCH_WINDOW_URL_SIZE = 64  # ORVC_PATCH_WINDOW_URL_SIZE
 
+class OrvcFlickerCapture(ctypes.Structure):
+    _fields_ = [("interval", ctypes.c_uint8), ("samples", ctypes.c_uint8 * 256)]
+
+
+class OrvcFlickerResult(ctypes.Structure):
+    _fields_ = [("verdict", ctypes.c_int), ("frequencyHz", ctypes.c_double),
+                ("percentFlicker", ctypes.c_double), ("contrastPercent", ctypes.c_double),
+                ("rmsPercent", ctypes.c_double), ("flickerIndex", ctypes.c_double),
+                ("ieee1789", ctypes.c_int), ("detectablePercent", ctypes.c_double),
+                ("meanLevel", ctypes.c_double), ("instrumentStatus", ctypes.c_int32)]
+
+
 _COLOUR = {
+    "OrvcAnalyseFlicker": (_status, [ctypes.POINTER(OrvcFlickerCapture), ctypes.c_size_t,
+                                     ctypes.POINTER(OrvcFlickerResult), ctypes.c_char_p,
+                                     ctypes.c_size_t]),
+    "OrvcMeasureFlicker": (_status, [_void_p, ctypes.POINTER(OrvcFlickerResult), ctypes.c_char_p,
+                                     ctypes.c_size_t]),
     "OrvcStatusName": (ctypes.c_char_p, [_status]),
     "OrvcStatusText": (ctypes.c_char_p, [_status]),
     "OrvcParseNumber": (_status, [ctypes.c_char_p, ctypes.c_size_t, _double_p]),
