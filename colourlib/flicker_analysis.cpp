@@ -23,7 +23,7 @@ constexpr int kExtremeSamples = 5;
 constexpr double kSteadyAtMostPercent = 5.0;
 constexpr double kLowestReferenceBin = 4.0; // four periods in the capture
 constexpr double kLineUncertaintyBins = 0.3;
-constexpr double kConfirmShare = 0.25;
+constexpr double kConfirmShare = 0.6;
 constexpr double kConfirmToleranceBins = 0.5;
 constexpr int kHarmonicsWeighed = 16;
 constexpr double kCleanPull = 0.02;
@@ -132,10 +132,12 @@ std::optional<double> LineOf(const View &view, double hertz, double uncertainty)
     return fold.rateMultiple + fold.sign * line->bin * hertzPerBin;
 }
 
-// Whether every other modulated capture that can show `hertz` has a line where it folds to.
-bool ConfirmedByOthers(const std::vector<View> &views, const View &source, double hertz,
-                       double uncertainty)
+// How many other modulated captures show a line where `hertz` folds to; -1 when one that can
+// show it has none there.
+int Confirmations(const std::vector<View> &views, const View &source, double hertz,
+                  double uncertainty)
 {
+    int confirmations = 0;
     for (const View &view : views) {
         if (&view == &source || !view.modulated) {
             continue;
@@ -145,10 +147,11 @@ bool ConfirmedByOthers(const std::vector<View> &views, const View &source, doubl
             continue; // too few periods, or at the folding frequency: it cannot tell
         }
         if (!LineOf(view, hertz, uncertainty)) {
-            return false;
+            return -1;
         }
+        ++confirmations;
     }
-    return true;
+    return confirmations;
 }
 
 struct Estimate {
@@ -157,12 +160,14 @@ struct Estimate {
 };
 
 // The fundamental: the lowest of the captures' own fundamentals (each from a capture that holds
-// four periods of it or more) that every other capture confirms where it folds to; a capture
-// with few periods of a slow flicker would otherwise offer one of its harmonics. None when no
-// candidate is confirmed.
+// four periods of it or more) that the other captures confirm with a line of nearly their
+// strongest's strength where it folds to (a pulse train's fundamental is its strongest line; a
+// capture with few periods of a slow flicker offers a harmonic instead, and a slow capture folds
+// a fast flicker down to an alias, whose line the faster captures lack). A candidate that no other
+// capture can check comes last. None when no candidate is confirmed.
 std::optional<Estimate> ConfirmedFundamental(const std::vector<View> &views)
 {
-    std::optional<Estimate> lowest;
+    std::optional<Estimate> checked, unchecked;
     for (const View &view : views) {
         if (!view.modulated) {
             continue;
@@ -171,14 +176,15 @@ std::optional<Estimate> ConfirmedFundamental(const std::vector<View> &views)
         if (!line || line->bin < kLowestReferenceBin) {
             continue;
         }
-        const double hertz = line->bin * HertzPerBin(*view.capture);
-        const double uncertainty = kLineUncertaintyBins * HertzPerBin(*view.capture);
-        if ((!lowest || hertz < lowest->hertz) &&
-            ConfirmedByOthers(views, view, hertz, uncertainty)) {
-            lowest = Estimate{hertz, uncertainty};
+        const Estimate candidate{line->bin * HertzPerBin(*view.capture),
+                                 kLineUncertaintyBins * HertzPerBin(*view.capture)};
+        const int confirmations = Confirmations(views, view, candidate.hertz, candidate.uncertainty);
+        std::optional<Estimate> &slot = confirmations > 0 ? checked : unchecked;
+        if (confirmations >= 0 && (!slot || candidate.hertz < slot->hertz)) {
+            slot = candidate;
         }
     }
-    return lowest;
+    return checked ? checked : unchecked;
 }
 
 // The leakage of a line `distance` bins away into a rectangular-window peak, as it pulls the
