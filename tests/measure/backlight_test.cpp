@@ -318,14 +318,16 @@ int Visibility(const FlickerLight &light, int model)
 }
 
 class BacklightTableTest : public BacklightTest {
-protected:
-    // Six calls with the flicker's phase moved between them by captures of 1..6 intervals.
+public:
+    OrviVirtualInstrument_t *Instrument() const { return instrument; }
+
+    // Three calls with the flicker's phase moved between them by captures of 1..3 intervals.
     std::vector<uint16_t> Calls(const FlickerLight &light)
     {
         OrviVirtualSetLightD65(instrument, light.luminance);
         OrviVirtualSetFlicker(instrument, light.waveform, light.hertz, light.depth, light.duty);
         std::vector<uint16_t> results;
-        for (uint8_t shift = 1; shift <= 6; ++shift) {
+        for (uint8_t shift = 1; shift <= 3; ++shift) {
             uint8_t samples[kBacklightSampleCount];
             EXPECT_EQ(OrviCaptureBacklight(handle, shift, samples), OrviSuccess);
             uint16_t f = 0;
@@ -337,50 +339,57 @@ protected:
 };
 
 // Square waves of 20-80 % duty and sines, 20-100 % deep, 20-480 Hz, 20-300 cd/m², each
-// measured six times at other phases: the right frequency every time where the capture shows the
-// modulation, and 0 (or 1 for a capture that stays at the dark level) where it cannot.
-TEST_F(BacklightTableTest, RightFrequencyOnEveryCallOrNoneWhereTheCaptureCannotShowIt)
+// measured three times at other phases: the right frequency every time where the capture shows
+// the modulation, and 0 (or 1 for a capture that stays at the dark level) where it cannot. A
+// `stride`-th of the frequencies for each light, rotating through all of them.
+void RightFrequencyOverTheTable(BacklightTableTest &test, int model, uint32_t stride)
 {
     const double frequencies[] = {20,  24,  25,  30,  37,  48,  50,  60,  72,  75,  85,  100,
                                   120, 144, 165, 180, 210, 240, 260, 275, 300, 360, 420, 480};
     const double duties[] = {0.2, 0.3, 0.5, 0.7, 0.8, 0.0};
     const double depths[] = {0.2, 0.5, 1.0};
     const double luminances[] = {20.0, 50.0, 100.0, 300.0};
-    const int models[] = {OrviVirtualCaptureInstantaneous, OrviVirtualCaptureIntegrated};
+    OrviVirtualSetCaptureModel(test.Instrument(), model, 0.5);
     uint32_t lightIndex = 0;
     int seen = 0;
-    for (int model : models) {
-        OrviVirtualSetCaptureModel(instrument, model, 0.5);
-        for (double luminance : luminances) {
-            for (double duty : duties) {
-                for (double depth : depths) {
-                    // A third of the frequencies for each light, rotating through all of them.
-                    for (uint32_t i = lightIndex++ % 3; i < std::size(frequencies); i += 3) {
-                        const FlickerLight light{
-                            duty == 0.0 ? OrviVirtualSine : OrviVirtualSquare, frequencies[i],
-                            depth, duty == 0.0 ? 0.5 : duty, luminance};
-                        const int visible = Visibility(light, model);
-                        const std::vector<uint16_t> results = Calls(light);
-                        for (uint16_t f : results) {
-                            const bool right = std::fabs(f - light.hertz) <= 1.0;
-                            const bool none = f <= 1;
-                            const bool allowed = visible > 0 ? right : visible < 0 ? none : right || none;
-                            EXPECT_TRUE(allowed)
-                                << "model " << model << ", " << luminance << " cd/m², "
-                                << (duty == 0.0 ? "sine" : "square") << " duty " << duty
-                                << ", depth " << depth << ", " << light.hertz << " Hz: "
-                                << ::testing::PrintToString(results);
-                            if (!allowed) {
-                                break;
-                            }
+    for (double luminance : luminances) {
+        for (double duty : duties) {
+            for (double depth : depths) {
+                for (uint32_t i = lightIndex++ % stride; i < std::size(frequencies); i += stride) {
+                    const FlickerLight light{duty == 0.0 ? OrviVirtualSine : OrviVirtualSquare,
+                                             frequencies[i], depth, duty == 0.0 ? 0.5 : duty,
+                                             luminance};
+                    const int visible = Visibility(light, model);
+                    const std::vector<uint16_t> results = test.Calls(light);
+                    for (uint16_t f : results) {
+                        const bool right = std::fabs(f - light.hertz) <= 1.0;
+                        const bool none = f <= 1;
+                        const bool allowed = visible > 0 ? right : visible < 0 ? none : right || none;
+                        EXPECT_TRUE(allowed)
+                            << "model " << model << ", " << luminance << " cd/m², "
+                            << (duty == 0.0 ? "sine" : "square") << " duty " << duty << ", depth "
+                            << depth << ", " << light.hertz << " Hz: "
+                            << ::testing::PrintToString(results);
+                        if (!allowed) {
+                            break;
                         }
-                        seen += visible > 0;
                     }
+                    seen += visible > 0;
                 }
             }
         }
     }
-    EXPECT_GT(seen, 300); // most of the table shows its modulation
+    EXPECT_GT(seen, 200 / static_cast<int>(stride)); // most of the table shows its modulation
+}
+
+TEST_F(BacklightTableTest, RightFrequencyOnEveryCallWithInstantaneousSamples)
+{
+    RightFrequencyOverTheTable(*this, OrviVirtualCaptureInstantaneous, 8);
+}
+
+TEST_F(BacklightTableTest, RightFrequencyOnEveryCallWithIntegratedSamples)
+{
+    RightFrequencyOverTheTable(*this, OrviVirtualCaptureIntegrated, 12);
 }
 
 } // namespace

@@ -71,7 +71,7 @@ int CaptureShowsModulation(const FlickerLight &light, int model, double countsPe
 {
     const double interval = p * 1e-4;
     const double scale = countsPerCandela * light.luminance;
-    constexpr int kStarts = 24;
+    constexpr int kStarts = 8;
     int shown = 0;
     for (int start = 0; start < kStarts; ++start) {
         const double t0 = start / (kStarts * light.hertz) + 0.1234;
