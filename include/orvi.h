@@ -65,8 +65,9 @@
  * What the library hands out by pointer it cannot guard: the measurement state block, its two
  * matrices and the catalogue entries are written (entries freed) by later calls on the same
  * instrument, so read them only while no other thread calls on that instrument. A handle kept
- * after OrviDestroy() is stale, and after a later OrviInitialize() it may equal the handle of a
- * new instrument: drop it. What a HID backend's functions may call is said at #OrviHidBackend_t.
+ * after OrviDestroy() is stale: calls on it return #OrviErrInvalidDeviceHandle, also after later
+ * OrviInitialize() calls, as a handle names one instrument only (see OrviDestroy()). What a HID
+ * backend's functions may call is said at #OrviHidBackend_t.
  *
  * @par Units
  * Sensor values R, G, B are pulse frequencies in Hz, dark-corrected. X, Y, Z come from them
@@ -169,6 +170,105 @@ ORVI_API const char *OrviGetStatusName(OrviStatus_t status);
  *          fail.
  */
 ORVI_API const char *OrviGetStatusText(OrviStatus_t status);
+
+/** @} */
+
+/* ---------------------------------------------------------------------------------------------
+ * Reading verdicts: whether the last reading is a reading, and how far it can be trusted
+ * ------------------------------------------------------------------------------------------- */
+
+/**
+ * @defgroup verdicts Reading verdicts
+ * @brief Whether the last emissive or ambient reading of an instrument is a reading, each
+ * channel's state, and the reading's estimated uncertainty of Y and of x, y.
+ *
+ * Each channel's uncertainty is a bound, in Hz, of three shares added together:
+ *  - the quantisation of its measurement: ±1 edge over the integration time T (1 / (2 T)) for
+ *    edges counted by the frequency command, ±1 tick of the 12 MHz clock for edges or cycles
+ *    timed by the period or all-in-one command (f / ticks), and for a channel that gave no edge
+ *    or cycle at all, the most light that gives none (1 / (2 T) or 1 / T);
+ *  - the dark signal: #ORVI_DARK_SIGNAL_SHARE of the dark frequency, which is measured once in
+ *    the factory and drifts with temperature (emissive readings take it off, ambient readings
+ *    keep it in their values).
+ * The three bounds are carried through the matrix that made the reading's X, Y, Z (the current
+ * matrix at the time of an emissive reading, the ambient matrix for an ambient one) to first
+ * order, each channel's share counted with its sign taken away, so they add up to a bound of
+ * Y, x and y.
+ *
+ * The reading is judged by what its channels do to Y and x, y, not by each channel alone: a
+ * narrow primary that leaves one channel without light is a good reading when that channel's
+ * uncertainty moves Y and x, y less than the limits below.
+ *  - #OrviRangeOver when any channel is at or above #ORVI_OVER_RANGE_HZ, 95 % of the sensors'
+ *    1 MHz full scale: the sensor no longer follows the light and no bound holds.
+ *  - Otherwise #OrviRangeUnder when Y is not above 0, x, y are not defined (X + Y + Z = 0), the
+ *    uncertainty of Y is more than #ORVI_LUMINANCE_UNCERTAINTY_LIMIT of Y, or that of x or of y
+ *    is more than #ORVI_CHROMATICITY_UNCERTAINTY_LIMIT.
+ *  - Otherwise #OrviRangeOk.
+ * A channel on its own is over at the same ceiling, and under when it has no light after the
+ * dark correction, less light than its dark signal, or a quantisation of more than
+ * #ORVI_CHANNEL_QUANTISATION_LIMIT of its value (fewer than 20 counted edges).
+ * @{
+ */
+
+/** A sensor frequency at or above this (Hz, 95 % of the 1 MHz full scale) is over range. */
+#define ORVI_OVER_RANGE_HZ 950000.0
+/** The largest uncertainty of Y of a reading in range, as a fraction of Y (5 %). */
+#define ORVI_LUMINANCE_UNCERTAINTY_LIMIT 0.05
+/** The largest uncertainty of x and of y of a reading in range (each, absolute). */
+#define ORVI_CHROMATICITY_UNCERTAINTY_LIMIT 0.01
+/** The share of a channel's dark frequency counted in its uncertainty (10 %). */
+#define ORVI_DARK_SIGNAL_SHARE 0.1
+/** The largest quantisation of a channel in range, as a fraction of its value (5 %). */
+#define ORVI_CHANNEL_QUANTISATION_LIMIT 0.05
+
+/** What an #OrviReadingVerdict_t judges. */
+typedef uint32_t OrviReadingKind_t;
+/** Values of #OrviReadingKind_t. */
+enum {
+    OrviReadingNone = 0,     /**< No reading: none yet, or the last measurement failed. */
+    OrviReadingEmissive = 1, /**< The last emissive reading (the results of the block). */
+    OrviReadingAmbient = 2   /**< The last ambient reading. */
+};
+
+/** The range of a reading or of one of its channels. */
+typedef uint32_t OrviReadingRange_t;
+/** Values of #OrviReadingRange_t. */
+enum {
+    OrviRangeOk = 0,    /**< A reading: within the limits of the group's page. */
+    OrviRangeUnder = 1, /**< Too little light for a value within the limits. */
+    OrviRangeOver = 2   /**< A sensor at its ceiling: the value no longer follows the light. */
+};
+
+/** The verdict on the last reading of an instrument, filled by OrviGetReadingVerdict(). */
+typedef struct OrviReadingVerdict_t {
+    OrviReadingKind_t kind;   /**< The reading judged; #OrviReadingNone: nothing else is set. */
+    OrviReadingRange_t range; /**< The reading as a whole; #OrviRangeUnder for no reading. */
+    OrviReadingRange_t channelRange[3]; /**< R, G, B each on its own. */
+    double channelValue[3];       /**< R, G, B light after the dark signal, Hz (never negative). */
+    double channelUncertainty[3]; /**< R, G, B bound, Hz; infinite where a channel gave none. */
+    double Y;                     /**< Y of the reading, in its matrix's units. */
+    double x;                     /**< x of the reading; 0 when not defined. */
+    double y;                     /**< y of the reading; 0 when not defined. */
+    double uncertaintyOfY;        /**< Bound of Y, in Y's units. */
+    double uncertaintyOfx;        /**< Bound of x; 0 when x, y are not defined. */
+    double uncertaintyOfy;        /**< Bound of y; 0 when x, y are not defined. */
+    uint32_t chromaticityDefined; /**< 1 when X + Y + Z is not 0, so x, y are defined; else 0. */
+} OrviReadingVerdict_t;
+
+/**
+ * @brief Judge the last emissive or ambient reading of an instrument.
+ *
+ * The reading is the last OrviMeasure(), OrviMeasureRGB(), OrviMeasureXYZ(), OrviMeasureYxy() or
+ * OrviMeasureAmbient() that ran its measurement; one that failed leaves no reading
+ * (#OrviReadingNone). The verdict is worked out from what that measurement saw, so later
+ * changes of the settings, the matrices or the state block do not change it. Sends no command
+ * and does not look at the open state.
+ * @param handle The instrument.
+ * @param[out] verdict The verdict; for #OrviReadingNone every field but kind and range is 0.
+ * @returns #OrviSuccess; #OrviErrInvalidDeviceHandle; #OrviErrInvalidArgument when verdict is
+ *          null.
+ */
+ORVI_API OrviStatus_t OrviGetReadingVerdict(void *handle, OrviReadingVerdict_t *verdict);
 
 /** @} */
 
@@ -480,7 +580,10 @@ ORVI_API OrviStatus_t OrviSetHidBackend(const OrviHidBackend_t *backend);
  * A second call without OrviDestroy() appends only instruments found at indices beyond those
  * already registered; registered instruments keep their handles. The instruments stay closed.
  * Because the index counts every matching attached instrument, an instrument plugged in after
- * another was unplugged may sit at an index already covered and is then not found.
+ * another was unplugged may sit at an index already covered and is then not found. An interface
+ * whose device path is registered already (an instrument that became openable during the
+ * enumeration shifts the later indices onto ones found before) is passed over, and the enumeration
+ * goes on: one instrument never has two handles.
  *
  * After an unplug, a time-out (#OrviErrCommandTimeout) or a failed write, the instrument's link
  * stays closed: every later call on its handle gives #OrviErrCommandFailed, OrviDeviceClose() and
@@ -499,6 +602,12 @@ ORVI_API OrviStatus_t OrviInitialize(void);
  *
  * Calls in progress on an instrument end before it is closed; calls on its handle that start
  * later return #OrviErrInvalidDeviceHandle. An instrument object goes with the last call on it.
+ *
+ * A handle never names another instrument: instrument objects take their addresses in turn from
+ * 16384 places, passing over places still in use, and the place of a deleted object (its memory
+ * given back to the system) is used again only when the turn comes round to it. So a handle comes
+ * back only after at least 16384 - n later registrations, n being the most instruments alive at
+ * once meanwhile; until then a kept handle gives #OrviErrInvalidDeviceHandle.
  * @returns #OrviSuccess; never fails, also on an empty registry.
  */
 ORVI_API OrviStatus_t OrviDestroy(void);
@@ -1042,6 +1151,63 @@ ORVI_API OrviStatus_t OrviFuncReadInternalEEPROM(void *handle, uint8_t *image);
  *          failure (the chunks before it stay written).
  */
 ORVI_API OrviStatus_t OrviFuncWriteInternalEEPROM(void *handle, const uint8_t *image);
+
+/** The memory an image is for, in OrviCheckMemoryImage(). */
+typedef uint32_t OrviMemory_t;
+/** Values of #OrviMemory_t. */
+enum {
+    OrviMemoryInternal = 0, /**< The 256-byte internal memory. */
+    OrviMemoryExternal = 1  /**< The 8192-byte external memory. */
+};
+
+/** The rule a memory image breaks, in the order OrviCheckMemoryImage() tries them. */
+typedef uint32_t OrviImageRule_t;
+/** Values of #OrviImageRule_t. */
+enum {
+    OrviImageFits = 0,          /**< No rule speaks against writing the image. */
+    OrviImageSize = 1,          /**< Not 256 (internal) or 8192 (external) bytes. */
+    OrviImageRecordErased = 2,  /**< External: the calibration record is erased (all 0xFF). */
+    OrviImageChecksum = 3,      /**< External: the record's checksum does not hold. */
+    OrviImageSensitivities = 4, /**< External: other sensor sensitivities than the instrument's. */
+    OrviImageSerialNumber = 5,  /**< Internal: another serial number than the instrument's. */
+    OrviImageUnchecked = 6      /**< The instrument could not be read; the status says why. */
+};
+
+/** What OrviCheckMemoryImage() found. */
+typedef struct OrviImageCheck_t {
+    OrviImageRule_t rule;        /**< The first rule the image breaks, or #OrviImageFits. */
+    uint16_t storedChecksum;     /**< External: the image's stored checksum (bytes 2..3). */
+    uint16_t computedChecksum;   /**< External: the sum of the image's bytes 4..6029. */
+    char imageSerialNumber[21];  /**< Internal: the image's serial number; "" for none. */
+    char instrumentSerial[21];   /**< Internal: the instrument's serial number; "" for none. */
+} OrviImageCheck_t;
+
+/**
+ * @brief Check a whole memory image against an instrument before it is written.
+ *
+ * The rules, in this order: the size (256 or 8192 bytes). External: the calibration record
+ * (bytes 0..6029) is not erased, and its checksum holds as the full open tests it: the stored
+ * checksum (bytes 2..3) is the sum of bytes 4..6029 modulo 65536, or on instruments of hardware
+ * revision below 2 that sum plus 3060; and when the instrument's own record holds its checksum,
+ * the image carries the same sensor sensitivities (bytes 38..4249), which are measured for each
+ * instrument, so other ones belong to another instrument or an older calibration. Internal: the
+ * image's serial number (bytes 16..35 up to a NUL; none when byte 16 is 0xFF) is the
+ * instrument's, unless the instrument has none. Writes nothing; reads the instrument's external
+ * memory for the sensitivities and its internal record for the serial number.
+ * @param handle The instrument; fully opened.
+ * @param memory #OrviMemoryInternal or #OrviMemoryExternal.
+ * @param image The image; may be null only when size is 0.
+ * @param size The image's length in bytes.
+ * @param[out] check What was found; written on every return but the first two below.
+ * @returns #OrviSuccess when the image fits (#OrviImageFits); #OrviErrInvalidDeviceHandle;
+ *          #OrviErrInvalidArgument for a null check, an unknown memory or a null image of
+ *          nonzero size (check untouched); #OrviErrDeviceNotOpen unless fully opened (rule
+ *          #OrviImageUnchecked); #OrviErrInvalidArgument for a broken size, sensitivities or
+ *          serial-number rule; #OrviErrCalibrationChecksum for an erased record or a checksum
+ *          that does not hold; a memory failure reading the instrument (#OrviImageUnchecked).
+ */
+ORVI_API OrviStatus_t OrviCheckMemoryImage(void *handle, OrviMemory_t memory, const uint8_t *image,
+                                           size_t size, OrviImageCheck_t *check);
 /**
  * @brief Read the internal calibration record (internal addresses 0..72). Needs an open or
  * quick-opened instrument.
@@ -1612,6 +1778,15 @@ ORVI_API OrviStatus_t OrviGetCalibration(void *handle, CalibrationEntry **entry)
  */
 ORVI_API OrviStatus_t OrviSetCalibration(void *handle, CalibrationEntry *entry);
 /**
+ * @brief Make the catalogue entry at an index current: the entry is looked up and chosen in one
+ * call, so a catalogue rebuild by another thread cannot come between the two.
+ * @param handle Instrument handle; fully opened.
+ * @param index The entry's position in OrviGetCalibrationList(), from 0.
+ * @returns What OrviSetCalibration() returns for that entry; #OrviErrDeviceNotOpen unless fully
+ *          opened; #OrviErrInvalidArgument for an index not below the entry count.
+ */
+ORVI_API OrviStatus_t OrviSetCalibrationByIndex(void *handle, uint32_t index);
+/**
  * @brief Load a display-data file, make the matrix fitted to its spectra current, and make it the
  * catalogue's user entry (replacing an earlier one).
  * @param handle Instrument handle; should be fully opened (before that, the sensitivities have
@@ -1716,6 +1891,8 @@ ORVI_STATIC_ASSERT(offsetof(OrviDeviceInfo_t, identityText13) == 66, "device inf
 ORVI_STATIC_ASSERT(offsetof(OrviDeviceInfo_t, lockFlag) == 98, "device info layout");
 
 ORVI_STATIC_ASSERT(sizeof(OrviMeasurementStateBlock_t) == 1560, "state block is 1560 bytes");
+ORVI_STATIC_ASSERT(sizeof(OrviReadingVerdict_t) == 128, "verdict is 128 bytes");
+ORVI_STATIC_ASSERT(sizeof(OrviImageCheck_t) == 52, "image check is 52 bytes");
 ORVI_STATIC_ASSERT(offsetof(OrviMeasurementStateBlock_t, openState) == 4, "block layout");
 ORVI_STATIC_ASSERT(offsetof(OrviMeasurementStateBlock_t, commandTimeoutMs) == 8, "block layout");
 ORVI_STATIC_ASSERT(offsetof(OrviMeasurementStateBlock_t, deviceNumber) == 12, "block layout");

@@ -295,6 +295,42 @@ struct RGB {
     double B;
 };
 
+/// The range of a reading or of one of its channels (OrviReadingRange_t).
+enum class Range : std::uint32_t {
+    Ok = OrviRangeOk,
+    Under = OrviRangeUnder,
+    Over = OrviRangeOver
+};
+
+/// What a verdict judges (OrviReadingKind_t; a verdict exists only for the last two).
+enum class ReadingKind : std::uint32_t {
+    None = OrviReadingNone,
+    Emissive = OrviReadingEmissive,
+    Ambient = OrviReadingAmbient
+};
+
+/// A value with the bound of its uncertainty (value ± uncertainty).
+struct Uncertain {
+    double value;
+    double uncertainty;
+};
+
+/// One channel of a reading: its range, its light after the dark signal and its bound (Hz).
+struct ChannelVerdict {
+    Range range;
+    Uncertain light;
+};
+
+/// The verdict on a reading (OrviGetReadingVerdict): the limits are those of orvi.h.
+struct ReadingVerdict {
+    ReadingKind kind;
+    Range range;
+    std::array<ChannelVerdict, 3> channels; ///< R, G, B
+    Uncertain Y;
+    std::optional<Uncertain> x; ///< empty when X + Y + Z is 0
+    std::optional<Uncertain> y; ///< empty when X + Y + Z is 0
+};
+
 /// A 3×3 matrix, row-major: X = m[0]·R + m[1]·G + m[2]·B, and so on.
 using Matrix = std::array<double, 9>;
 
@@ -398,64 +434,30 @@ constexpr std::size_t MemorySize(Memory memory)
 
 /// Which checks a memory-image write makes before it writes.
 enum class ImageChecks {
-    All, ///< size; external: the record's checksum and sensitivities; internal: the serial number
+    All, ///< every rule of OrviCheckMemoryImage
     Size ///< the size only (writing an image known to be foreign or damaged)
 };
 
-/// @}
+/// The rule a memory image breaks (OrviImageRule_t).
+enum class ImageRule : std::uint32_t {
+    Fits = OrviImageFits,
+    Size = OrviImageSize,
+    RecordErased = OrviImageRecordErased,
+    Checksum = OrviImageChecksum,
+    Sensitivities = OrviImageSensitivities,
+    SerialNumber = OrviImageSerialNumber
+};
 
-/// @defgroup cpp_images C++: memory-image checks
-/// @{
+/// What OrviCheckMemoryImage found: the first rule broken and what the rules compared.
+struct ImageCheck {
+    ImageRule rule;
+    std::uint16_t stored_checksum;   ///< external: the image's stored checksum
+    std::uint16_t computed_checksum; ///< external: the sum the checksum covers
+    std::string image_serial_number; ///< internal: the image's ("" for none)
+    std::string instrument_serial;   ///< internal: the instrument's ("" for none)
 
-/// Sum of external-image bytes 4..6029 modulo 65536: the external record's checksum.
-inline std::uint16_t ExternalRecordSum(const std::vector<std::uint8_t> &image)
-{
-    std::uint32_t sum = 0;
-    for (std::size_t i = 4; i < 6030 && i < image.size(); ++i) {
-        sum += image[i];
-    }
-    return static_cast<std::uint16_t>(sum);
-}
-
-/// The external record's stored checksum: bytes 2..3 of the image, little-endian.
-inline std::uint16_t ExternalStoredChecksum(const std::vector<std::uint8_t> &image)
-{
-    return image.size() < 4 ? 0 : static_cast<std::uint16_t>(image[2] | image[3] << 8);
-}
-
-/// The open's checksum rule: the stored value is the sum of bytes 4..6029, or, on instruments of
-/// hardware major revision below 2, that sum plus 3060 (modulo 65536).
-inline bool ChecksumHolds(std::uint16_t stored, std::uint16_t sum, std::uint8_t hardware_major)
-{
-    return stored == sum ||
-           (hardware_major < 2 && stored == static_cast<std::uint16_t>(sum + 3060u));
-}
-
-/// True unless both external images hold intact records (ChecksumHolds) with different sensor
-/// sensitivities (bytes 38..4249): the sensitivities are measured for each instrument, so other
-/// ones belong to another instrument or an older calibration.
-inline bool SameSensitivities(const std::vector<std::uint8_t> &image,
-                              const std::vector<std::uint8_t> &present, std::uint8_t hardware_major)
-{
-    const auto intact = [&](const std::vector<std::uint8_t> &candidate) {
-        return candidate.size() == MemorySize(Memory::External) &&
-               ChecksumHolds(ExternalStoredChecksum(candidate), ExternalRecordSum(candidate),
-                             hardware_major);
-    };
-    return !intact(image) || !intact(present) ||
-           std::equal(image.begin() + 38, image.begin() + 4250, present.begin() + 38);
-}
-
-/// The serial-number text of an internal image: bytes 16..35 up to the first NUL; empty when
-/// byte 16 is 0xFF (no serial number) or the image is not 256 bytes.
-inline std::string ImageSerialNumber(const std::vector<std::uint8_t> &image)
-{
-    if (image.size() != MemorySize(Memory::Internal) || image[16] == 0xFF) {
-        return {};
-    }
-    const auto first = image.begin() + 16;
-    return std::string(first, std::find(first, first + 20, std::uint8_t{0}));
-}
+    bool fits() const { return rule == ImageRule::Fits; }
+};
 
 /// @}
 
@@ -649,6 +651,34 @@ public:
             OrviCaptureBacklight(handle_, interval, samples.data()), "OrviCaptureBacklight",
             [&] { return samples; }));
     }
+    /// The verdict on the last emissive or ambient reading; empty when there is none (none
+    /// yet, or the last measurement failed).
+    auto reading_verdict() const
+    {
+        OrviReadingVerdict_t v{};
+        return Policy::Finish(detail::Finish<std::optional<ReadingVerdict>>(
+            OrviGetReadingVerdict(handle_, &v), "OrviGetReadingVerdict",
+            [&]() -> std::optional<ReadingVerdict> {
+                if (v.kind == OrviReadingNone) {
+                    return std::nullopt;
+                }
+                ReadingVerdict verdict{static_cast<ReadingKind>(v.kind),
+                                       static_cast<Range>(v.range),
+                                       {},
+                                       {v.Y, v.uncertaintyOfY},
+                                       std::nullopt,
+                                       std::nullopt};
+                for (std::size_t i = 0; i < 3; ++i) {
+                    verdict.channels[i] = {static_cast<Range>(v.channelRange[i]),
+                                           {v.channelValue[i], v.channelUncertainty[i]}};
+                }
+                if (v.chromaticityDefined != 0) {
+                    verdict.x = Uncertain{v.x, v.uncertaintyOfx};
+                    verdict.y = Uncertain{v.y, v.uncertaintyOfy};
+                }
+                return verdict;
+            }));
+    }
     auto last_yxy() const { return Last<Yxy>(OrviResultYxy); }
     auto last_xyz() const { return Last<XYZ>(OrviResultXYZ); }
     auto last_rgb() const { return Last<RGB>(OrviResultRGB); }
@@ -768,15 +798,19 @@ public:
 
     /// The whole memory (OrviFuncReadInternalEEPROM / OrviFuncReadExternalEEPROM).
     auto read_memory(Memory memory) const { return Policy::Finish(ReadImage(memory)); }
+    /// Checks an image against this instrument before it is written (OrviCheckMemoryImage): a
+    /// broken rule is a result, not an error; only a failure to check is one.
+    auto check_memory_image(Memory memory, const std::vector<std::uint8_t> &image) const
+    {
+        return Policy::Finish(CheckImage(memory, image));
+    }
     /// Writes a whole memory image and reads it back. Before anything is written, with
-    /// ImageChecks::All: a size other than MemorySize(memory) is OrviErrInvalidArgument; an
-    /// external image whose record checksum does not hold by the rule of this instrument's
-    /// hardware revision (ChecksumHolds) is OrviErrCalibrationChecksum, one with other sensor
-    /// sensitivities than the instrument's intact record (SameSensitivities) is
-    /// OrviErrInvalidArgument; an internal image whose
-    /// serial number (ImageSerialNumber) is not the instrument's, when the instrument has one, is
-    /// OrviErrInvalidArgument. ImageChecks::Size checks the size only. A read-back that differs
-    /// from the image is OrviErrMemoryResetVerify.
+    /// ImageChecks::All, every rule of OrviCheckMemoryImage, failing with its status: a size
+    /// other than MemorySize(memory), other sensor sensitivities or another serial number are
+    /// OrviErrInvalidArgument, an erased record or one whose checksum does not hold
+    /// OrviErrCalibrationChecksum. ImageChecks::Size checks the size only
+    /// (OrviErrInvalidArgument). A read-back that differs from the image is
+    /// OrviErrMemoryResetVerify.
     auto write_memory(Memory memory, const std::vector<std::uint8_t> &image,
                       ImageChecks checks = ImageChecks::All)
     {
@@ -971,50 +1005,51 @@ private:
             [&] { return std::move(image); });
     }
 
-    // The checks that come before a write: size, then the record's checksum by the rule of this
-    // instrument's revision, or the serial number this instrument carries.
-    Result<void> CheckImage(Memory memory, const std::vector<std::uint8_t> &image,
-                            ImageChecks checks) const
+    // OrviCheckMemoryImage, with a broken rule as its result.
+    Result<ImageCheck> CheckImage(Memory memory, const std::vector<std::uint8_t> &image) const
+    {
+        OrviImageCheck_t c{};
+        const OrviStatus_t status = OrviCheckMemoryImage(
+            handle_, memory == Memory::Internal ? OrviMemoryInternal : OrviMemoryExternal,
+            image.data(), image.size(), &c);
+        const bool checked = status == OrviSuccess ||
+                             (c.rule != OrviImageFits && c.rule != OrviImageUnchecked);
+        return detail::Finish<ImageCheck>(checked ? OrviSuccess : status, "OrviCheckMemoryImage",
+                                          [&] {
+                                              return ImageCheck{static_cast<ImageRule>(c.rule),
+                                                                c.storedChecksum,
+                                                                c.computedChecksum,
+                                                                c.imageSerialNumber,
+                                                                c.instrumentSerial};
+                                          });
+    }
+
+    // The checks that come before a write, failing with the status of the rule broken.
+    Result<void> CheckBeforeWrite(Memory memory, const std::vector<std::uint8_t> &image,
+                                  ImageChecks checks) const
     {
         const char *name = memory == Memory::Internal ? "OrviFuncWriteInternalEEPROM"
                                                       : "OrviFuncWriteExternalEEPROM";
-        if (image.size() != MemorySize(memory)) {
-            return Result<void>::Failure(OrviErrInvalidArgument, name);
-        }
         if (checks == ImageChecks::Size) {
-            return {};
-        }
-        if (memory == Memory::External) {
-            std::uint8_t major = 0;
-            std::uint8_t minor = 0;
-            if (const auto status = OrviFuncGetHardwareInformation(handle_, &major, &minor);
-                status != OrviSuccess) {
-                return Result<void>::Failure(status, "OrviFuncGetHardwareInformation");
-            }
-            if (!ChecksumHolds(ExternalStoredChecksum(image), ExternalRecordSum(image), major)) {
-                return Result<void>::Failure(OrviErrCalibrationChecksum, name);
-            }
-            auto present = ReadImage(Memory::External);
-            if (!present) {
-                return Result<void>::Failure(present.status(), present.function());
-            }
-            return SameSensitivities(image, present.value(), major)
+            return image.size() == MemorySize(memory)
                        ? Result<void>()
                        : Result<void>::Failure(OrviErrInvalidArgument, name);
         }
-        char serial[21] = {};
-        if (const auto status = OrviGetSerialNumber(handle_, serial); status != OrviSuccess) {
-            return Result<void>::Failure(status, "OrviGetSerialNumber");
+        OrviImageCheck_t c{};
+        const OrviStatus_t status = OrviCheckMemoryImage(
+            handle_, memory == Memory::Internal ? OrviMemoryInternal : OrviMemoryExternal,
+            image.data(), image.size(), &c);
+        if (status == OrviSuccess) {
+            return {};
         }
-        return serial[0] == '\0' || ImageSerialNumber(image) == serial
-                   ? Result<void>()
-                   : Result<void>::Failure(OrviErrInvalidArgument, name);
+        return Result<void>::Failure(status, c.rule == OrviImageUnchecked ? "OrviCheckMemoryImage"
+                                                                           : name);
     }
 
     Result<void> WriteImage(Memory memory, const std::vector<std::uint8_t> &image,
                             ImageChecks checks)
     {
-        if (auto checked = CheckImage(memory, image, checks); !checked) {
+        if (auto checked = CheckBeforeWrite(memory, image, checks); !checked) {
             return checked;
         }
         const bool internal = memory == Memory::Internal;

@@ -20,8 +20,13 @@
 #ifndef ORVI_COLOUR_HPP
 #define ORVI_COLOUR_HPP
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -304,6 +309,355 @@ OrvcFlickerResult_t measure_flicker(const orvi::BasicInstrument<Policy> &instrum
         throw Error(status, "OrvcMeasureFlicker", why);
     }
     return result;
+}
+
+/// @}
+
+/// @defgroup cpp_colour_files C++: colour files (liborvi-colour)
+/// @{
+
+/// A colour file that could not be read or written: the status and, as what(), the library's
+/// sentence naming the file and the line (or the set and field).
+class FileError : public Error {
+public:
+    /// @param status the failing status
+    /// @param function the C function that returned it (a static string)
+    /// @param why the library's sentence
+    FileError(OrvcStatus_t status, const char *function, std::string why)
+        : Error(status, function), why_(std::move(why))
+    {
+    }
+    /// The library's sentence.
+    const char *what() const noexcept override { return why_.c_str(); }
+
+private:
+    std::string why_;
+};
+
+namespace detail {
+
+// CGATS names compare without regard to case.
+inline bool SameName(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::toupper(x) == std::toupper(y);
+    });
+}
+
+} // namespace detail
+
+/// One table of a CGATS file: its type, keywords in file order, field names and sets of cells
+/// (texts as written).
+struct CgatsTable {
+    std::string sheet_type = "CGATS.17";                         ///< the table's first line
+    std::vector<std::pair<std::string, std::string>> keywords; ///< name, value
+    std::vector<std::string> fields;                           ///< the data format
+    std::vector<std::vector<std::string>> sets;                ///< one cell per field
+
+    /// The value of a keyword (names compared without regard to case), if the table has it.
+    std::optional<std::string> keyword(std::string_view name) const
+    {
+        for (const auto &[key, value] : keywords) {
+            if (detail::SameName(key, name)) {
+                return value;
+            }
+        }
+        return std::nullopt;
+    }
+    /// The column of a field (names compared without regard to case), if the table has it.
+    std::optional<std::size_t> field(std::string_view name) const
+    {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (detail::SameName(fields[i], name)) {
+                return i;
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+/// A CCSS file read (OrvcCcssRead): the display data for OrviSetCalibrationFromBuffer, the
+/// samples on 380 to 730 nm and what the display data cuts.
+struct Ccss {
+    std::vector<std::uint8_t> display_data; ///< what OrviSetCalibrationFromBuffer takes
+    std::vector<std::string> sample_names;  ///< one per sample
+    std::vector<std::array<double, ORVC_SPECTRUM_SAMPLES>> spectra; ///< one per sample
+    std::string display_name; ///< the catalogue entry's name, in full
+    std::string label_prefix; ///< the label's first part, in full
+    std::string label_suffix; ///< the label's second part, in full
+    std::vector<std::string> warnings; ///< one sentence per text the display data cuts
+};
+
+/// A CCMX correction (OrvcCcmx_t) with its texts as strings.
+struct Ccmx {
+    std::array<double, 9> matrix{}; ///< row-major: reference XYZ = matrix × instrument XYZ
+    std::string descriptor;         ///< DESCRIPTOR
+    std::string originator;         ///< ORIGINATOR
+    std::string created;            ///< CREATED
+    std::string instrument;         ///< INSTRUMENT: what measured the instrument XYZ
+    std::string display;            ///< DISPLAY: the display it was made on
+    std::string reference;          ///< REFERENCE: what measured the reference XYZ
+};
+
+namespace detail {
+
+inline void CheckFile(OrvcStatus_t status, const char *function, const char *why)
+{
+    if (status != OrvcOk) {
+        throw FileError(status, function, why);
+    }
+}
+
+inline std::string Text(const char *text)
+{
+    return text == nullptr ? std::string() : std::string(text);
+}
+
+inline std::vector<CgatsTable> Tables(OrvcCgats_t *cgats)
+{
+    std::vector<CgatsTable> tables;
+    for (std::uint32_t t = 0; t < OrvcCgatsTableCount(cgats); ++t) {
+        const OrvcCgatsTable_t *c = OrvcCgatsTableAt(cgats, t);
+        CgatsTable table;
+        table.sheet_type = Text(OrvcCgatsSheetType(c));
+        for (std::uint32_t k = 0; k < OrvcCgatsKeywordCount(c); ++k) {
+            const char *name = nullptr;
+            const char *value = nullptr;
+            OrvcCgatsKeywordAt(c, k, &name, &value);
+            table.keywords.emplace_back(Text(name), Text(value));
+        }
+        for (std::uint32_t f = 0; f < OrvcCgatsFieldCount(c); ++f) {
+            table.fields.push_back(Text(OrvcCgatsField(c, f)));
+        }
+        for (std::uint32_t s = 0; s < OrvcCgatsSetCount(c); ++s) {
+            std::vector<std::string> cells;
+            for (std::uint32_t f = 0; f < OrvcCgatsFieldCount(c); ++f) {
+                cells.push_back(Text(OrvcCgatsCell(c, s, f)));
+            }
+            table.sets.push_back(std::move(cells));
+        }
+        tables.push_back(std::move(table));
+    }
+    OrvcCgatsFree(cgats);
+    return tables;
+}
+
+// The text a writer puts into a buffer of the size it asks for.
+template <class Write>
+std::string Written(Write write, const char *function)
+{
+    char why[1024] = "";
+    std::size_t needed = 0;
+    OrvcStatus_t status = write(nullptr, 0, &needed, why, sizeof why);
+    std::string text(status == OrvcErrBufferTooSmall ? needed : 0, '\0');
+    if (status == OrvcErrBufferTooSmall) {
+        status = write(text.data(), text.size(), &needed, why, sizeof why);
+    }
+    CheckFile(status, function, why);
+    text.resize(needed - 1);
+    return text;
+}
+
+inline Ccss CcssOf(OrvcCcss_t *c)
+{
+    Ccss ccss;
+    const std::uint8_t *data = nullptr;
+    std::size_t size = 0;
+    OrvcCcssDisplayData(c, &data, &size);
+    ccss.display_data.assign(data, data + size);
+    for (std::uint32_t s = 0; s < OrvcCcssSampleCount(c); ++s) {
+        const char *name = nullptr;
+        ccss.spectra.emplace_back();
+        OrvcCcssSample(c, s, &name, ccss.spectra.back().data());
+        ccss.sample_names.push_back(Text(name));
+    }
+    ccss.display_name = Text(OrvcCcssText(c, OrvcCcssDisplayName));
+    ccss.label_prefix = Text(OrvcCcssText(c, OrvcCcssLabelPrefix));
+    ccss.label_suffix = Text(OrvcCcssText(c, OrvcCcssLabelSuffix));
+    const std::string warnings = Text(OrvcCcssWarnings(c));
+    for (std::size_t at = 0, end; (end = warnings.find('\n', at)) != std::string::npos;
+         at = end + 1) {
+        ccss.warnings.push_back(warnings.substr(at, end - at));
+    }
+    OrvcCcssFree(c);
+    return ccss;
+}
+
+inline Ccmx CcmxOf(const OrvcCcmx_t &c)
+{
+    Ccmx ccmx;
+    std::copy(c.matrix, c.matrix + 9, ccmx.matrix.begin());
+    ccmx.descriptor = c.descriptor;
+    ccmx.originator = c.originator;
+    ccmx.created = c.created;
+    ccmx.instrument = c.instrument;
+    ccmx.display = c.display;
+    ccmx.reference = c.reference;
+    return ccmx;
+}
+
+inline void PutText(char (&field)[ORVC_CCMX_TEXT_SIZE], const std::string &text, const char *what)
+{
+    if (text.size() >= ORVC_CCMX_TEXT_SIZE) {
+        throw FileError(OrvcErrTextNotWritable, "OrvcCcmxWrite",
+                        std::string("the CCMX's ") + what + " is longer than 1023 bytes");
+    }
+    std::memcpy(field, text.c_str(), text.size() + 1);
+}
+
+inline std::unique_ptr<OrvcCcmx_t> ToC(const Ccmx &ccmx)
+{
+    auto c = std::make_unique<OrvcCcmx_t>();
+    std::copy(ccmx.matrix.begin(), ccmx.matrix.end(), c->matrix);
+    PutText(c->descriptor, ccmx.descriptor, "descriptor");
+    PutText(c->originator, ccmx.originator, "originator");
+    PutText(c->created, ccmx.created, "created");
+    PutText(c->instrument, ccmx.instrument, "instrument");
+    PutText(c->display, ccmx.display, "display");
+    PutText(c->reference, ccmx.reference, "reference");
+    return c;
+}
+
+} // namespace detail
+
+/// Every table of a CGATS text (OrvcCgatsRead); @p source names it in the reasons.
+inline std::vector<CgatsTable> read_cgats(std::string_view text,
+                                          const std::string &source = "CGATS text")
+{
+    OrvcCgats_t *cgats = nullptr;
+    char why[1024] = "";
+    detail::CheckFile(OrvcCgatsRead(text.data(), text.size(), source.c_str(), &cgats, why,
+                                    sizeof why),
+                      "OrvcCgatsRead", why);
+    return detail::Tables(cgats);
+}
+
+/// Every table of a CGATS file (OrvcCgatsReadFile; path in UTF-8).
+inline std::vector<CgatsTable> read_cgats_file(const std::string &path)
+{
+    OrvcCgats_t *cgats = nullptr;
+    char why[1024] = "";
+    detail::CheckFile(OrvcCgatsReadFile(path.c_str(), &cgats, why, sizeof why),
+                      "OrvcCgatsReadFile", why);
+    return detail::Tables(cgats);
+}
+
+/// The tables as CGATS text (OrvcCgatsWrite), which read_cgats reads back cell for cell.
+inline std::string write_cgats(const std::vector<CgatsTable> &tables)
+{
+    OrvcCgats_t *created = nullptr;
+    detail::CheckFile(OrvcCgatsCreate(&created), "OrvcCgatsCreate", "out of memory");
+    const std::unique_ptr<OrvcCgats_t, void (*)(OrvcCgats_t *)> cgats(created, OrvcCgatsFree);
+    char why[1024] = "";
+    for (const CgatsTable &table : tables) {
+        OrvcCgatsTable_t *c = nullptr;
+        detail::CheckFile(
+            OrvcCgatsAddTable(created, table.sheet_type.c_str(), &c, why, sizeof why),
+            "OrvcCgatsAddTable", why);
+        for (const auto &[name, value] : table.keywords) {
+            detail::CheckFile(
+                OrvcCgatsSetKeyword(c, name.c_str(), value.c_str(), why, sizeof why),
+                "OrvcCgatsSetKeyword", why);
+        }
+        std::vector<const char *> names;
+        for (const std::string &field : table.fields) {
+            names.push_back(field.c_str());
+        }
+        detail::CheckFile(OrvcCgatsSetFields(c, static_cast<std::uint32_t>(names.size()),
+                                             names.data(), why, sizeof why),
+                          "OrvcCgatsSetFields", why);
+        for (const auto &set : table.sets) {
+            if (set.size() != table.fields.size()) {
+                throw FileError(OrvcErrInvalidArgument, "OrvcCgatsAddSet",
+                                "a set of " + std::to_string(set.size()) + " cells for " +
+                                    std::to_string(table.fields.size()) + " fields");
+            }
+            std::vector<const char *> cells;
+            for (const std::string &cell : set) {
+                cells.push_back(cell.c_str());
+            }
+            detail::CheckFile(OrvcCgatsAddSet(c, cells.data(), why, sizeof why),
+                              "OrvcCgatsAddSet", why);
+        }
+    }
+    return detail::Written(
+        [&](char *text, std::size_t size, std::size_t *needed, char *reason,
+            std::size_t reasonSize) {
+            return OrvcCgatsWrite(created, text, size, needed, reason, reasonSize);
+        },
+        "OrvcCgatsWrite");
+}
+
+/// A number as a CGATS cell (OrvcCgatsFormatNumber): the shortest text that reads back as
+/// exactly @p value.
+inline std::string format_number(double value)
+{
+    char text[ORVC_NUMBER_TEXT_SIZE];
+    OrvcCgatsFormatNumber(value, text, sizeof text);
+    return text;
+}
+
+/// A CCSS text (OrvcCcssRead); @p source names it in the reasons and the display data.
+inline Ccss read_ccss(std::string_view text, const std::string &source = "CCSS text")
+{
+    OrvcCcss_t *ccss = nullptr;
+    char why[1024] = "";
+    detail::CheckFile(OrvcCcssRead(text.data(), text.size(), source.c_str(), &ccss, why,
+                                   sizeof why),
+                      "OrvcCcssRead", why);
+    return detail::CcssOf(ccss);
+}
+
+/// A CCSS file (OrvcCcssReadFile; path in UTF-8).
+inline Ccss read_ccss_file(const std::string &path)
+{
+    OrvcCcss_t *ccss = nullptr;
+    char why[1024] = "";
+    detail::CheckFile(OrvcCcssReadFile(path.c_str(), &ccss, why, sizeof why), "OrvcCcssReadFile",
+                      why);
+    return detail::CcssOf(ccss);
+}
+
+/// A CCMX text (OrvcCcmxRead); @p source names it in the reasons.
+inline Ccmx read_ccmx(std::string_view text, const std::string &source = "CCMX text")
+{
+    const auto c = std::make_unique<OrvcCcmx_t>();
+    char why[1024] = "";
+    detail::CheckFile(OrvcCcmxRead(text.data(), text.size(), source.c_str(), c.get(), why,
+                                   sizeof why),
+                      "OrvcCcmxRead", why);
+    return detail::CcmxOf(*c);
+}
+
+/// A CCMX file (OrvcCcmxReadFile; path in UTF-8).
+inline Ccmx read_ccmx_file(const std::string &path)
+{
+    const auto c = std::make_unique<OrvcCcmx_t>();
+    char why[1024] = "";
+    detail::CheckFile(OrvcCcmxReadFile(path.c_str(), c.get(), why, sizeof why),
+                      "OrvcCcmxReadFile", why);
+    return detail::CcmxOf(*c);
+}
+
+/// A correction as CCMX text (OrvcCcmxWrite), every number round-trip exact.
+inline std::string write_ccmx(const Ccmx &ccmx)
+{
+    const auto c = detail::ToC(ccmx);
+    return detail::Written(
+        [&](char *text, std::size_t size, std::size_t *needed, char *why, std::size_t whySize) {
+            return OrvcCcmxWrite(c.get(), text, size, needed, why, whySize);
+        },
+        "OrvcCcmxWrite");
+}
+
+/// The corrected X, Y, Z of measured X, Y, Z (OrvcCcmxApply): matrix × @p measured.
+inline XYZ apply(const Ccmx &ccmx, const XYZ &measured)
+{
+    const auto c = detail::ToC(ccmx);
+    const OrvcXYZ_t in = detail::ToC(measured);
+    OrvcXYZ_t out{};
+    detail::Defined(OrvcCcmxApply(c.get(), &in, &out), "OrvcCcmxApply");
+    return XYZ{out.X, out.Y, out.Z};
 }
 
 /// @}

@@ -7,6 +7,7 @@
 #include "orvi.h"
 #include "colour/matrix_generator.h"
 #include "colour/wavelength_grid.h"
+#include "instrument/last_reading.h"
 #include "instrument/open_state.h"
 #include "link/device.h"
 
@@ -56,6 +57,8 @@ public:
     std::unique_ptr<uint8_t[]> calibrationBuffer;
     uint32_t calibrationBufferLength;
     uint32_t directConnectState;
+    // What the last emissive or ambient measurement saw, for OrviGetReadingVerdict.
+    LastReading lastReading;
 };
 
 } // namespace orvi

@@ -109,6 +109,15 @@ ORVI_API OrviStatus_t OrviSetCalibration(void *handle, CalibrationEntry *entry)
     });
 }
 
+ORVI_API OrviStatus_t OrviSetCalibrationByIndex(void *handle, uint32_t index)
+{
+    return CallTranslated(handle, [&](CQuor2OrviCalibrator &instrument) {
+        // A null entry for an index out of range: refused after the open state is tested.
+        return ChooseCalibration(
+            instrument, index < instrument.catalogueCount ? instrument.catalogue[index] : nullptr);
+    });
+}
+
 ORVI_API OrviStatus_t OrviSetCalibrationFromFile(void *handle, const char *path)
 {
     return CallTranslated(handle, [&](CQuor2OrviCalibrator &instrument) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <shared_mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,18 +34,29 @@ UnlockKey unlockKey = std::to_array(kBuiltInUnlockKey);
 std::mutex lifecycleLock;
 
 // A new object attached to the index-th matching interface, or null. An object that cannot be
-// allocated ends the enumeration as a missing interface does, leaving nothing half-built.
+// allocated (no memory, no free slot) ends the enumeration as a missing interface does, leaving
+// nothing half-built.
 std::shared_ptr<RegistryEntry> Attached(uint16_t vendor, uint16_t product, uint32_t index)
 {
     try {
-        auto instrument = std::make_unique<CQuor2OrviCalibrator>();
-        if (!instrument->Attach(vendor, product, index)) {
+        SlottedInstrument instrument = NewSlottedInstrument();
+        if (!instrument || !instrument->Attach(vendor, product, index)) {
             return nullptr;
         }
         return std::make_shared<RegistryEntry>(std::move(instrument));
     } catch (const std::bad_alloc &) {
         return nullptr;
     }
+}
+
+// True when an instrument with this device path is registered; an empty path names no device.
+// Called with the registry lock held.
+bool IsRegistered(const std::string &path)
+{
+    return !path.empty() && std::any_of(registry.begin(), registry.end(),
+                                        [&](const std::shared_ptr<RegistryEntry> &entry) {
+                                            return entry->path == path;
+                                        });
 }
 
 // Sends the close command once no call is in progress, and turns later calls away
@@ -109,7 +121,11 @@ OrviStatus_t RegisterInstruments()
             break;
         }
         const std::unique_lock lock(registryLock);
-        registry.push_back(std::move(entry));
+        // An instrument that became openable meanwhile shifts the indices onto one found before;
+        // the duplicate goes once the lock is free, as its link closes through the backend.
+        if (!IsRegistered(entry->path)) {
+            registry.push_back(std::move(entry));
+        }
     }
     const std::unique_lock lock(registryLock);
     if (registry.empty()) {

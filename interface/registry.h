@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "orvi.h"
 #include "instrument/instrument.h"
+#include "interface/instrument_slots.h"
 
 namespace orvi {
 
@@ -22,19 +24,24 @@ extern const uint8_t kBuiltInUnlockKey[8];
 
 using UnlockKey = std::array<uint8_t, 8>;
 
-// One registered instrument: the object, the lock that serialises calls on it, and whether
-// OrviDestroy has taken it off the registry. A call pins the entry, so the object goes when the
+// One registered instrument: the object, its device path, the lock that serialises calls on it,
+// and whether OrviDestroy has taken it off the registry. A call pins the entry, so the object goes when the
 // last call on it ends, whichever thread that is.
 struct RegistryEntry {
-    explicit RegistryEntry(std::unique_ptr<CQuor2OrviCalibrator> object)
-        : instrument(std::move(object))
+    explicit RegistryEntry(SlottedInstrument object)
+        : instrument(std::move(object)), path(NonNull(instrument->GetDevicePath()))
     {
     }
 
-    std::unique_ptr<CQuor2OrviCalibrator> instrument;
+    SlottedInstrument instrument;
+    // The device path the object attached to, fixed from then on.
+    const std::string path;
     // Recursive so that the factory tests can hold it across the exports they are made of.
     std::recursive_mutex callLock;
     bool retired = false; // guarded by callLock
+
+private:
+    static const char *NonNull(const char *text) { return text != nullptr ? text : ""; }
 };
 
 // The registered entry behind a handle, or null for a null, stale or foreign handle.
@@ -45,7 +52,8 @@ uint16_t EnumerationProductId();
 // The unlock key handed to every full open, as it is now.
 UnlockKey CurrentUnlockKey();
 
-// Registers the instruments found at indices beyond those already registered.
+// Registers the instruments found at indices beyond those already registered, passing over any
+// whose device path is registered already.
 // 0, or OrviErrNoDeviceFound when the registry is still empty.
 OrviStatus_t RegisterInstruments();
 // Takes every instrument off the registry; then, as soon as the calls in progress on it have

@@ -1,6 +1,7 @@
 #include "measure/ambient.h"
 
 #include "measure/acquisition.h"
+#include "measure/reading_verdict.h"
 #include "colour/tristimulus.h"
 #include "colour/matrix.h"
 
@@ -9,6 +10,7 @@ namespace orvi {
 OrviStatus_t MeasureAmbientLight(CQuor2OrviCalibrator &instrument, double yxyz[4])
 {
     OrviMeasurementStateBlock_t &block = instrument.Block();
+    instrument.lastReading = LastReading{};
     if (GetOpenState(block) != OpenState::Open) {
         return OrviErrDeviceNotOpen;
     }
@@ -30,6 +32,7 @@ OrviStatus_t MeasureAmbientLight(CQuor2OrviCalibrator &instrument, double yxyz[4
     for (int i = 0; i < 4; ++i) {
         yxyz[i] = record[i];
     }
+    instrument.lastReading = AmbientReading(block, counts);
     return OrviSuccess;
 }
 

@@ -1,6 +1,7 @@
 #include "measure/emissive.h"
 
 #include "measure/acquisition.h"
+#include "measure/reading_verdict.h"
 #include "measure/sensor_conversions.h"
 #include "measure/settings.h"
 #include "colour/tristimulus.h"
@@ -341,15 +342,21 @@ OrviStatus_t MeasureEmissive(CQuor2OrviCalibrator &instrument, uint32_t /*lumina
                              EmissiveProcedure procedure, double result[4])
 {
     Block &block = instrument.Block();
+    instrument.lastReading = LastReading{};
     if (GetOpenState(block) != OpenState::Open) {
         return OrviErrDeviceNotOpen;
     }
     ResetMeasurementResults(block);
-    const OrviStatus_t status = RunProcedure(instrument, procedure);
+    OrviStatus_t status = RunProcedure(instrument, procedure);
     if (status != OrviSuccess) {
         return status;
     }
-    return Tail(block, result);
+    const LastReading reading = EmissiveReading(block, procedure);
+    status = Tail(block, result);
+    if (status == OrviSuccess) {
+        instrument.lastReading = reading;
+    }
+    return status;
 }
 
 } // namespace orvi

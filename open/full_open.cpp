@@ -9,6 +9,7 @@
 #include "open/quick_open.h"
 #include "link/unlock.h"
 #include "measure/sensor_conversions.h"
+#include "memory/image_rules.h"
 #include "memory/records.h"
 
 namespace orvi {
@@ -16,7 +17,6 @@ namespace orvi {
 namespace {
 
 constexpr uint16_t kMinimumProtocolLevel = 5;
-constexpr uint16_t kChecksumAllowance = 3060; // older instruments store the sum plus this
 constexpr uint8_t kUncheckedHardwareMajor = 2;
 
 // Hardware revision, and the firmware version where the revision offers it. An instrument that
@@ -33,11 +33,6 @@ OrviStatus_t ReadRevision(CQuor2OrviCalibrator &instrument)
         return status;
     }
     return QueryFirmwareVersion(instrument, &instrument.firmwareVersion);
-}
-
-bool ChecksumAccepted(uint16_t computed, uint16_t stored)
-{
-    return stored == computed || stored == static_cast<uint16_t>(computed + kChecksumAllowance);
 }
 
 void BuildMatrices(CQuor2OrviCalibrator &instrument)
@@ -111,7 +106,8 @@ OrviStatus_t PostOpenLoad(CQuor2OrviCalibrator &instrument)
     if (instrument.hardwareMajor >= kUncheckedHardwareMajor) {
         return OrviSuccess;
     }
-    if (ChecksumAccepted(block.computedChecksum, instrument.externalRecord.checksum)) {
+    if (ExternalChecksumHolds(instrument.externalRecord.checksum, block.computedChecksum,
+                              instrument.hardwareMajor)) {
         return OrviSuccess;
     }
     return OrviErrCalibrationChecksum;

@@ -225,6 +225,27 @@ TEST_F(CatalogueExportsTest, AfterOpenTheGenericEntryIsCurrent)
     EXPECT_EQ(OrviSetCalibration(handle, nullptr), OrviErrDeviceNotOpen);
 }
 
+TEST_F(CatalogueExportsTest, ChoosingByIndexIsChoosingThatEntry)
+{
+    const std::vector<CalibrationEntry *> list = List();
+    ASSERT_EQ(OrviSetCalibrationByIndex(handle, 0), OrviSuccess);
+    EXPECT_EQ(Current(), list[0]);
+    EXPECT_EQ(CurrentMatrix(), (std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
+    ASSERT_EQ(OrviSetCalibrationByIndex(handle, 4), OrviSuccess);
+    EXPECT_EQ(Current(), list[4]);
+
+    const std::vector<double> generic = CurrentMatrix();
+    for (uint32_t index : {5u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(OrviSetCalibrationByIndex(handle, index), OrviErrInvalidArgument);
+        EXPECT_EQ(Current(), list[4]);
+        EXPECT_EQ(CurrentMatrix(), generic);
+    }
+    EXPECT_EQ(OrviSetCalibrationByIndex(nullptr, 0), OrviErrInvalidDeviceHandle);
+    ASSERT_EQ(OrviDeviceClose(handle), OrviSuccess);
+    EXPECT_EQ(OrviSetCalibrationByIndex(handle, 0), OrviErrDeviceNotOpen);
+}
+
 TEST_F(CatalogueExportsTest, DisplayDataCalibrationMeasuresTheDisplay)
 {
     const Bytes primaries = PrimariesData();

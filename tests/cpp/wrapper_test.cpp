@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,38 @@ TEST_F(WrapperTest, ReadingsEqualTheCCallsOnAnIdenticalInstrument)
     ASSERT_EQ(OrviCaptureBacklight(c, 10, samples), OrviSuccess);
     const std::array<std::uint8_t, 256> captured = cxx->capture_backlight(10);
     EXPECT_TRUE(std::equal(captured.begin(), captured.end(), samples));
+}
+
+TEST_F(WrapperTest, VerdictsAreTypedWithNoValueWhereTheCCallDefinesNone)
+{
+    OpenBoth();
+    EXPECT_FALSE(cxx->reading_verdict().has_value()) << "nothing measured yet";
+    (void)cxx->measure_yxy();
+    double yxyz[4];
+    ASSERT_EQ(OrviMeasureYxy(c, yxyz), OrviSuccess);
+    OrviReadingVerdict_t v{};
+    ASSERT_EQ(OrviGetReadingVerdict(c, &v), OrviSuccess);
+    const std::optional<orvi::ReadingVerdict> verdict = cxx->reading_verdict();
+    ASSERT_TRUE(verdict.has_value());
+    EXPECT_EQ(verdict->kind, orvi::ReadingKind::Emissive);
+    EXPECT_EQ(verdict->range, orvi::Range::Ok);
+    EXPECT_EQ(verdict->Y.value, v.Y);
+    EXPECT_EQ(verdict->Y.uncertainty, v.uncertaintyOfY);
+    ASSERT_TRUE(verdict->x && verdict->y);
+    EXPECT_EQ(verdict->x->uncertainty, v.uncertaintyOfx);
+    EXPECT_EQ(verdict->y->value, v.y);
+    EXPECT_EQ(verdict->channels[2].light.uncertainty, v.channelUncertainty[2]);
+
+    (void)cxx->measure_ambient();
+    EXPECT_EQ(cxx->reading_verdict()->kind, orvi::ReadingKind::Ambient);
+
+    // Darkness: a verdict (under) without a chromaticity.
+    bus[0].set_dark();
+    (void)cxx->measure_yxy();
+    const auto dark = cxx->reading_verdict();
+    ASSERT_TRUE(dark.has_value());
+    EXPECT_EQ(dark->range, orvi::Range::Under);
+    EXPECT_FALSE(dark->x.has_value());
 }
 
 TEST_F(WrapperTest, SettingsAreTypedAndReachTheCInterface)
@@ -362,13 +395,23 @@ TEST_F(WrapperTest, FitEqualsTheCCall)
                                                  weights.data(), 2, matrix));
 }
 
+// The external record's checksum, as a test writes it into an image: the sum of bytes 4..6029.
+void StoreRecordSum(std::vector<std::uint8_t> &image, std::uint16_t extra = 0)
+{
+    std::uint32_t sum = extra;
+    for (std::size_t i = 4; i < 6030; ++i) {
+        sum += image[i];
+    }
+    image[2] = static_cast<std::uint8_t>(sum & 0xFF);
+    image[3] = static_cast<std::uint8_t>((sum >> 8) & 0xFF);
+}
+
 // Memory images: the checks come before any write, and a write is read back.
 TEST_F(WrapperTest, MemoryImageWritesAreCheckedAndReadBack)
 {
     OpenBoth();
     const std::vector<std::uint8_t> external = cxx->read_memory(orvi::Memory::External);
     EXPECT_EQ(external, bus[0].memory(orvi::Memory::External));
-    EXPECT_EQ(orvi::ExternalStoredChecksum(external), orvi::ExternalRecordSum(external));
     const std::vector<std::uint8_t> internal = cxx->read_memory(orvi::Memory::Internal);
     EXPECT_EQ(internal, bus[0].memory(orvi::Memory::Internal));
 
@@ -381,13 +424,9 @@ TEST_F(WrapperTest, MemoryImageWritesAreCheckedAndReadBack)
     std::vector<std::uint8_t> damaged = external;
     damaged[100] ^= 0x01;
     const std::vector<std::uint8_t> foreign = bus[1].memory(orvi::Memory::Internal);
-    ASSERT_EQ(orvi::ImageSerialNumber(internal), cxx->serial_number());
-    ASSERT_NE(orvi::ImageSerialNumber(foreign), orvi::ImageSerialNumber(internal));
     std::vector<std::uint8_t> otherCurves = external;
     otherCurves[40] ^= 0x01;
-    const std::uint16_t curvesSum = orvi::ExternalRecordSum(otherCurves);
-    otherCurves[2] = static_cast<std::uint8_t>(curvesSum & 0xFF);
-    otherCurves[3] = static_cast<std::uint8_t>(curvesSum >> 8);
+    StoreRecordSum(otherCurves);
     const Case cases[] = {
         {"external image of the wrong size", orvi::Memory::External, internal,
          OrviErrInvalidArgument},
@@ -413,16 +452,25 @@ TEST_F(WrapperTest, MemoryImageWritesAreCheckedAndReadBack)
         EXPECT_EQ(bus[0].memory(orvi::Memory::Internal), internal);
     }
 
+    // The check alone gives the rule and what it compared, without an error.
+    EXPECT_TRUE(cxx->check_memory_image(orvi::Memory::External, external).fits());
+    const orvi::ImageCheck damagedCheck = cxx->check_memory_image(orvi::Memory::External, damaged);
+    EXPECT_EQ(damagedCheck.rule, orvi::ImageRule::Checksum);
+    EXPECT_EQ(damagedCheck.stored_checksum,
+              static_cast<std::uint16_t>(external[2] | external[3] << 8));
+    const orvi::ImageCheck foreignCheck = cxx->check_memory_image(orvi::Memory::Internal, foreign);
+    EXPECT_EQ(foreignCheck.rule, orvi::ImageRule::SerialNumber);
+    EXPECT_EQ(foreignCheck.instrument_serial, cxx->serial_number());
+    EXPECT_NE(foreignCheck.image_serial_number, foreignCheck.instrument_serial);
+
     // The older revisions' +3060 checksum is taken only from an instrument of such a revision.
     std::vector<std::uint8_t> legacy = external;
-    const std::uint16_t legacySum =
-        static_cast<std::uint16_t>(orvi::ExternalRecordSum(legacy) + 3060u);
-    legacy[2] = static_cast<std::uint8_t>(legacySum & 0xFF);
-    legacy[3] = static_cast<std::uint8_t>(legacySum >> 8);
-    OrviVirtualSetHardwareRevision(bus[0].get(), 2, 0);
+    StoreRecordSum(legacy, 3060);
     EXPECT_EQ(unchecked.write_memory(orvi::Memory::External, legacy).status(),
               OrviErrCalibrationChecksum);
+    cxx->close();
     OrviVirtualSetHardwareRevision(bus[0].get(), 1, 0);
+    cxx->open();
     cxx->write_memory(orvi::Memory::External, legacy);
     EXPECT_EQ(bus[0].memory(orvi::Memory::External), legacy);
     cxx->write_memory(orvi::Memory::External, external);
@@ -435,9 +483,7 @@ TEST_F(WrapperTest, MemoryImageWritesAreCheckedAndReadBack)
     // A memory that acknowledges writes but keeps its bytes is caught by the read-back.
     std::vector<std::uint8_t> renamed = external;
     renamed[5] = static_cast<std::uint8_t>(renamed[5] + 1);
-    const std::uint16_t sum = orvi::ExternalRecordSum(renamed);
-    renamed[2] = static_cast<std::uint8_t>(sum & 0xFF);
-    renamed[3] = static_cast<std::uint8_t>(sum >> 8);
+    StoreRecordSum(renamed);
     OrviVirtualIgnoreWrites(bus[0].get(), OrviVirtualExternalMemory, 0, 31);
     EXPECT_EQ(unchecked.write_memory(orvi::Memory::External, renamed).status(),
               OrviErrMemoryResetVerify);
@@ -554,7 +600,9 @@ TEST_F(WrapperTest, OutOfRangeAndStaleHandlesAreErrorsNotCrashes)
 
 TEST(RegistryLifetime, OnlyTheOwnerDestroysAndTheBusOutlivesNoHandle)
 {
-    std::optional<orvi::Instrument> survivor;
+    // Held by pointer: GCC 12 takes a disengaged std::optional's destructor for a read of the
+    // instrument's fields (-Wmaybe-uninitialized under ThreadSanitizer).
+    std::unique_ptr<orvi::Instrument> survivor;
     {
         orvi::VirtualBus bus;
         bus.add().set_light_d65(50.0);
@@ -566,7 +614,7 @@ TEST(RegistryLifetime, OnlyTheOwnerDestroysAndTheBusOutlivesNoHandle)
         }
         EXPECT_EQ(OrviGetNumberOfDevices(), 0u) << "the owning registry destroyed";
         orvi::Registry registry;
-        survivor.emplace(registry.instrument(0));
+        survivor = std::make_unique<orvi::Instrument>(registry.instrument(0));
         survivor->open();
         EXPECT_NEAR(survivor->measure_yxy().Y, 50.0, 2.0);
         registry.refresh();
@@ -586,44 +634,6 @@ TEST(NothrowRegistry, NoInstrumentIsAnEmptyRegistry)
     EXPECT_EQ(registry.size(), 0u);
     EXPECT_EQ(registry.instrument(0).status(), OrviErrNoDeviceFound);
     EXPECT_TRUE(registry.instruments().value().empty());
-}
-
-TEST(MemoryImageRules, TheChecksumRuleFollowsTheHardwareRevision)
-{
-    EXPECT_TRUE(orvi::ChecksumHolds(1000, 1000, 2));
-    EXPECT_TRUE(orvi::ChecksumHolds(4060, 1000, 1));
-    EXPECT_FALSE(orvi::ChecksumHolds(4060, 1000, 2)) << "the +3060 form is the older revisions'";
-    EXPECT_TRUE(orvi::ChecksumHolds(static_cast<std::uint16_t>(65000u + 3060u), 65000, 0))
-        << "modulo 65536";
-    EXPECT_FALSE(orvi::ChecksumHolds(999, 1000, 1));
-
-    std::vector<std::uint8_t> image(256, 0xFF);
-    EXPECT_EQ(orvi::ImageSerialNumber(image), "") << "0xFF first: no serial number";
-    const char serial[] = "ORV-0042";
-    std::copy(serial, serial + sizeof serial, image.begin() + 16);
-    EXPECT_EQ(orvi::ImageSerialNumber(image), "ORV-0042");
-    std::fill(image.begin() + 16, image.begin() + 36, std::uint8_t{'7'});
-    EXPECT_EQ(orvi::ImageSerialNumber(image), std::string(20, '7')) << "unterminated: 20 bytes";
-    EXPECT_EQ(orvi::ImageSerialNumber(std::vector<std::uint8_t>(255, '7')), "");
-}
-
-TEST(MemoryImageRules, SensitivitiesAreBytes38To4249BothIncluded)
-{
-    // An intact record of zeros, with byte k changed and the checksum made to hold again.
-    const auto changedAt = [](size_t k) {
-        std::vector<std::uint8_t> image(8192, 0);
-        image[k] = 1;
-        const std::uint16_t sum = orvi::ExternalRecordSum(image);
-        image[2] = static_cast<std::uint8_t>(sum & 0xFF);
-        image[3] = static_cast<std::uint8_t>(sum >> 8);
-        return image;
-    };
-    const std::vector<std::uint8_t> present = changedAt(5000);
-    for (const auto &[k, same] : {std::pair<size_t, bool>{37, true}, {38, false}, {4249, false},
-                                  {4250, true}}) {
-        SCOPED_TRACE(k);
-        EXPECT_EQ(orvi::SameSensitivities(changedAt(k), present, 2), same);
-    }
 }
 
 TEST(Chromaticity, HelpersFollowTheCIEFormulaeAndRefuseUndefinedPoints)

@@ -7,6 +7,7 @@
 #include "orvi.h"
 #include "orvi_virtual.h"
 #include "interface/registry.h"
+#include "support/scripted_backend.h"
 #include "support/virtual_instrument_fixture.h"
 #include "support/wire_names.h"
 
@@ -87,6 +88,79 @@ TEST_F(RegistryTest, ReinitialisationAppendsOnlyInstrumentsBeyondTheRegisteredOn
     EXPECT_EQ(RegisteredPaths(), (std::vector<std::string>{"first", "second", "third"}));
     EXPECT_EQ(Handle(0), first);
     EXPECT_EQ(Handle(1), second);
+}
+
+TEST_F(RegistryTest, ARebuiltRegistryGivesEveryInstrumentANewHandle)
+{
+    // A handle kept across OrviDestroy must never come to name a new instrument.
+    Add("first");
+    Add("second");
+    std::vector<void *> handles;
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_EQ(OrviInitialize(), OrviSuccess);
+        for (void *kept : handles) {
+            ASSERT_NE(kept, Handle(0));
+            ASSERT_NE(kept, Handle(1));
+            char path[8] = {};
+            EXPECT_EQ(OrviFuncGetDevicePath(kept, path, sizeof path), OrviErrInvalidDeviceHandle);
+        }
+        handles.push_back(Handle(0));
+        handles.push_back(Handle(1));
+        ASSERT_EQ(OrviDestroy(), OrviSuccess);
+    }
+}
+
+// Interfaces of a scripted backend, the first of them openable only once the enumeration has
+// begun: it shifts the later indices onto an instrument found before.
+class LateOpenableTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scripted.interfaces = {{.openable = false, .path = "late"}, {.path = "b"}, {.path = "c"}};
+        const OrviHidBackend_t backend = scripted.Backend();
+        ASSERT_EQ(OrviSetHidBackend(&backend), OrviSuccess);
+    }
+    void TearDown() override
+    {
+        OrviDestroy();
+        OrviSetHidBackend(nullptr);
+    }
+
+    static std::vector<std::string> RegisteredPaths()
+    {
+        std::vector<std::string> paths;
+        for (uint32_t i = 0; i < OrviGetNumberOfDevices(); ++i) {
+            void *handle = nullptr;
+            char path[16] = {};
+            EXPECT_EQ(OrviGetDeviceHandle(i, &handle), OrviSuccess);
+            EXPECT_EQ(OrviFuncGetDevicePath(handle, path, sizeof path), OrviSuccess);
+            paths.emplace_back(path);
+        }
+        return paths;
+    }
+
+    orvi_test::ScriptedBackend scripted;
+};
+
+TEST_F(LateOpenableTest, AnInstrumentShiftedOntoALaterIndexIsRegisteredOnce)
+{
+    scripted.opened = [this](uint32_t) { scripted.interfaces[0].openable = true; };
+    ASSERT_EQ(OrviInitialize(), OrviSuccess);
+    // Index 1 is "b" again: passed over and its second link closed; the enumeration goes on.
+    EXPECT_EQ(RegisteredPaths(), (std::vector<std::string>{"b", "c"}));
+    EXPECT_EQ(scripted.closed,
+              std::vector<orvi_test::ScriptedInterface *>{&scripted.interfaces[1]});
+}
+
+TEST_F(LateOpenableTest, AnInstrumentRegisteredByAnEarlierCallIsNotRegisteredAgain)
+{
+    scripted.interfaces.pop_back();
+    ASSERT_EQ(OrviInitialize(), OrviSuccess);
+    ASSERT_EQ(RegisteredPaths(), std::vector<std::string>{"b"});
+    scripted.interfaces[0].openable = true;
+    // Starts at index 1, which is "b" now; "late" sits at an index already covered.
+    EXPECT_EQ(OrviInitialize(), OrviSuccess);
+    EXPECT_EQ(RegisteredPaths(), std::vector<std::string>{"b"});
 }
 
 TEST_F(RegistryTest, HandleIndexOutOfRangeStoresNull)

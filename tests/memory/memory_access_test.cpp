@@ -2,6 +2,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -138,8 +139,9 @@ TEST_F(MemoryAccessTest, BuffersMoveThroughBothMemories)
     EXPECT_EQ(count, 60);
     EXPECT_EQ(Memory(OrviVirtualExternalMemory, 7000, 60), data);
     // Sixty data bytes fill the request exactly behind its four header bytes.
-    std::vector<uint8_t> request{0x13, 0x1B, 0x58, 60};
-    request.insert(request.end(), data.begin(), data.end());
+    std::vector<uint8_t> request = data;
+    const uint8_t header[] = {0x13, 0x1B, 0x58, 60};
+    request.insert(request.begin(), std::begin(header), std::end(header));
     EXPECT_EQ(OnlyRequest(64), request);
 
     std::vector<uint8_t> back(59, kUntouched);

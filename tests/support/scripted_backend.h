@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ public:
     std::vector<size_t> readLengths;
     std::vector<ScriptedInterface *> closed;
     uint64_t sleptMs = 0;
+    // Run after every open with its index, so that the interfaces can change between indices.
+    std::function<void(uint32_t index)> opened;
 
 private:
     static ScriptedBackend &Self(void *context) { return *static_cast<ScriptedBackend *>(context); }
@@ -63,8 +66,21 @@ private:
                         void **device, char *path, size_t pathSize, uint16_t *inputLength,
                         uint16_t *outputLength)
     {
+        ScriptedBackend &self = Self(context);
+        const int32_t result = OpenAt(self, vendorId, productId, index, device, path, pathSize,
+                                      inputLength, outputLength);
+        if (self.opened) {
+            self.opened(index);
+        }
+        return result;
+    }
+
+    static int32_t OpenAt(ScriptedBackend &self, uint16_t vendorId, uint16_t productId,
+                          uint32_t index, void **device, char *path, size_t pathSize,
+                          uint16_t *inputLength, uint16_t *outputLength)
+    {
         uint32_t count = 0;
-        for (ScriptedInterface &candidate : Self(context).interfaces) {
+        for (ScriptedInterface &candidate : self.interfaces) {
             if (candidate.vendorId != vendorId || candidate.productId != productId ||
                 !candidate.openable || count++ != index) {
                 continue;

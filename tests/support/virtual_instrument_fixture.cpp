@@ -12,6 +12,13 @@ CQuor2OrviCalibrator &InstrumentOf(void *handle)
     return *FindInstrument(handle)->instrument;
 }
 
+uint32_t CallsOnInstrument(void *handle)
+{
+    // Each call pins the entry; the registry and this look-up hold the other two references.
+    const std::shared_ptr<RegistryEntry> entry = FindInstrument(handle);
+    return entry ? static_cast<uint32_t>(entry.use_count() - 2) : 0;
+}
+
 void EmptyBusTest::SetUp()
 {
     bus = OrviVirtualBusCreate();

@@ -283,7 +283,8 @@ std::array<uint8_t, 64> ExternalReadReply(const std::vector<uint8_t> &image, uin
 
 TEST_F(MemoryCommandTest, DumpRefusesReadsThatDisagree)
 {
-    // The external reads of one clean dump: the open's record read, then the dump's two reads.
+    // The external reads of one clean dump: the open's record read, the dump's two reads, then
+    // the record check's read of the instrument's memory (OrviCheckMemoryImage).
     OrviVirtualClearLog(instrument);
     Dump("clean.bin");
     uint32_t reads = 0;
@@ -294,10 +295,10 @@ TEST_F(MemoryCommandTest, DumpRefusesReadsThatDisagree)
     }
     constexpr uint32_t kImageReads = 139;
     constexpr uint8_t kChunk = 59;
-    ASSERT_GT(reads, 2 * kImageReads);
+    ASSERT_GT(reads, 3 * kImageReads);
     // The open's record read answered as the memory holds, then the first chunk of the dump's
     // first read answered with one byte changed.
-    const uint32_t recordReads = reads - 2 * kImageReads;
+    const uint32_t recordReads = reads - 3 * kImageReads;
     for (uint32_t i = 0; i < recordReads; ++i) {
         const uint16_t address = static_cast<uint16_t>(i * kChunk);
         const uint8_t length = static_cast<uint8_t>(std::min<uint32_t>(kChunk, 6030 - address));

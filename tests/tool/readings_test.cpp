@@ -1,6 +1,7 @@
 // The tool's readings are honest: a range verdict on every reading, quantities only where they
 // are defined, and failures where there is no result.
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,8 @@
 
 #include "colour/default_cmf.h"
 #include "support/calib_fixtures.h"
+#include "tool/scratch_folder.h"
 #include "tool/tool_run.h"
-#include "tools/orvi/reading_range.h"
 
 using namespace orvi;
 
@@ -61,6 +62,25 @@ TEST(ReadingsTest, EveryReadingCarriesItsRangeAndStrictFailsOutOfRange)
         EXPECT_EQ(strict.exitCode, std::string(c.range) == "ok" ? 0 : 1) << strict.err;
         EXPECT_EQ(ParseJsonLines(strict.out).size(), 1u) << "the reading is shown either way";
     }
+}
+
+using NarrowPrimaryTest = orvi_test::ScratchFolderTest;
+
+TEST_F(NarrowPrimaryTest, ANarrowRedPrimaryWhoseBlueChannelSeesNothingPassesStrict)
+{
+    // 620 to 660 nm at about 16 cd/m²: the blue channel is left without light.
+    const std::string file = Path("red.txt");
+    {
+        std::ofstream out(file);
+        for (int nm = 380; nm <= 730; ++nm) {
+            out << nm << (nm >= 620 && nm <= 660 ? " 0.003\n" : " 0\n");
+        }
+    }
+    const auto run = RunTool(Simulated("spectrum:" + file, {"measure", "--strict"}));
+    const auto reading = OneRecord(run);
+    EXPECT_NEAR(std::stod(reading.at("Y")), 16.0, 2.0);
+    EXPECT_LT(std::stod(reading.at("B")), 0.1);
+    EXPECT_EQ(reading.at("range"), "ok");
 }
 
 TEST(ReadingsTest, UndefinedQuantitiesAreNullEmptyOrADash)
@@ -181,37 +201,6 @@ TEST(ReadingsTest, RepeatedReadingsEndWithTheirSummary)
     const auto csv = RunTool({"--simulate", "--format", "csv", "measure", "--count", "2"});
     EXPECT_NE(csv.out.find("\n\nreadings,range,Y_mean,Y_sd,Y_min,Y_max,"), std::string::npos)
         << csv.out;
-}
-
-// The verdicts at their limits: 20 counted edges are enough, and the ceiling is judged on the raw
-// frequency the sensor put out, before the dark signal is taken off.
-TEST(ReadingRangeTest, VerdictsAtTheirLimits)
-{
-    struct Case {
-        const char *name;
-        double light; // each channel, Hz after the dark correction
-        double dark;
-        uint32_t edges;
-        ReadingRange expected;
-    };
-    const Case cases[] = {
-        {"20 counted edges", 100.0, 1.0, 20, ReadingRange::Ok},
-        {"19 counted edges", 95.0, 1.0, 19, ReadingRange::Under},
-        {"raw frequency at the ceiling, corrected below it", kOverRangeHz - 1000.0, 1000.0,
-         190000, ReadingRange::Over},
-        {"raw frequency just below the ceiling", kOverRangeHz - 1001.0, 1000.0, 190000,
-         ReadingRange::Ok},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        OrviMeasurementStateBlock_t block{};
-        for (int i = 0; i < 3; ++i) {
-            block.lastRGB[i] = c.light;
-            block.darkFrequency[i] = c.dark;
-            block.frequencyCounts[i] = c.edges;
-        }
-        EXPECT_EQ(EmissiveRange(block, OrviMeasurementModeFrequency), c.expected);
-    }
 }
 
 using FileTest = orvi_test::ToolFileTest;

@@ -183,8 +183,7 @@ Record ChromaticityRecord(const double yxyz[4], const std::string &luminanceUnit
             {"duv", value(hasCct, cct.duv), ""}};
 }
 
-Record Reading(void *handle, unsigned index, OrviMeasurementMode_t mode, ReadingRange &range,
-               const MeasureFiles &files)
+Record Reading(void *handle, unsigned index, ReadingRange &range, const MeasureFiles &files)
 {
     double yxyz[4] = {};
     Check(OrviMeasureYxy(handle, yxyz), "measuring");
@@ -193,7 +192,7 @@ Record Reading(void *handle, unsigned index, OrviMeasurementMode_t mode, Reading
     Check(OrviGetLastMeasurement(handle, OrviResultXYZ, 0, xyz), "reading the result");
     files.Correct(yxyz, xyz);
     Check(OrviGetLastMeasurement(handle, OrviResultRGB, 0, rgb), "reading the result");
-    range = EmissiveRange(Block(handle), mode);
+    range = LastReadingRange(handle);
     Record record = {{"reading", int64_t{index}, ""}};
     for (Field &field : ChromaticityRecord(yxyz, "cd/m²")) {
         record.push_back(std::move(field));
@@ -241,7 +240,7 @@ void RunMeasure(Session &session, const MeasureOptions &measure)
             *session.Options().err << "\rreading " << i << " of " << measure.count << std::flush;
         }
         ReadingRange range = ReadingRange::Ok;
-        const Record reading = Reading(handle, i, kModes.at(measure.mode), range, files);
+        const Record reading = Reading(handle, i, range, files);
         if (!files.Keep(reading)) {
             writer->Write(reading);
         }
@@ -272,7 +271,7 @@ void RunAmbient(Session &session, bool strict)
     Check(OrviMeasureAmbient(handle, yxyz), "measuring ambient light");
     uint8_t diffuser = 0;
     Check(OrviReadDiffuserPosition(handle, &diffuser), "reading the diffuser position");
-    const ReadingRange range = AmbientRange(Block(handle), yxyz);
+    const ReadingRange range = LastReadingRange(handle);
     Record record = ChromaticityRecord(yxyz, "lx");
     record.push_back({"diffuser", int64_t{diffuser}, ""});
     record.push_back({"range", RangeName(range), ""});
@@ -382,9 +381,10 @@ void AddMeasure(CLI::App &app, GlobalOptions &options)
         "measure", "Measure the display in front of the instrument: Y (cd/m²), x, y, u', v', X, "
                    "Z, the sensor values R, G, B (Hz) and the correlated colour temperature with "
                    "its distance Duv from the Planckian locus (only for Y > 0 and |Duv| <= "
-                   "0.05). Every reading carries its range: ok; under (a channel without light, "
-                   "with less light than its dark signal, or counted over fewer than 20 "
-                   "edges); over (a sensor at 95 % of its 1 MHz full scale or above). With "
+                   "0.05). Every reading carries its range: ok; under (Y not above 0 or "
+                   "uncertain by more than 5 %, or x or y by more than 0.01, each channel's "
+                   "quantisation and dark signal carried through the matrix); over (a sensor "
+                   "at 95 % of its 1 MHz full scale or above). With "
                    "--count above 1 a summary follows: mean, standard deviation, minimum and "
                    "maximum of Y, x, y and cct.");
     command

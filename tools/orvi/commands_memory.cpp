@@ -109,13 +109,10 @@ std::vector<uint8_t> ReadTwice(void *handle, const MemoryOptions &memory)
     return image;
 }
 
-// The instrument's revision, serial number and, read twice, its memory as it is now.
+// The instrument's serial number and, read twice, its memory as it is now.
 InstrumentIdentity Identify(void *handle, const MemoryOptions &memory)
 {
     InstrumentIdentity identity;
-    uint8_t minor = 0;
-    Check(OrviFuncGetHardwareInformation(handle, &identity.hardwareMajor, &minor),
-          "reading the hardware revision");
     char serial[21] = {};
     Check(OrviGetSerialNumber(handle, serial), "reading the serial number");
     identity.serialNumber = serial;
@@ -137,11 +134,7 @@ void RunDump(Session &session, const MemoryOptions &memory)
     const std::vector<uint8_t> image = ReadTwice(handle, memory);
     std::string problem;
     if (Functions(memory).kind == MemoryKind::External) {
-        uint8_t major = 0;
-        uint8_t minor = 0;
-        Check(OrviFuncGetHardwareInformation(handle, &major, &minor),
-              "reading the hardware revision");
-        problem = RecordProblem(image, major);
+        problem = RestoreObjection(handle, MemoryKind::External, image);
         if (!problem.empty() && !memory.force) {
             throw ToolFailure(problem + "; nothing was written (add --force to dump it anyway)");
         }
@@ -260,7 +253,7 @@ void RunRestore(Session &session, const MemoryOptions &memory)
     const std::vector<uint8_t> image = ReadImageFile(memory.file, Functions(memory).size);
     void *handle = session.OpenInstrument();
     const InstrumentIdentity identity = Identify(handle, memory);
-    const std::string objection = RestoreObjection(Functions(memory).kind, image, identity);
+    const std::string objection = RestoreObjection(handle, Functions(memory).kind, image);
     if (!objection.empty() && !memory.force) {
         throw ToolFailure(memory.file + ": " + objection +
                           "; nothing was written (add --force to write it anyway)");

@@ -2,17 +2,10 @@
 
 #include <cstdio>
 
-#include "orvi.hpp"
+#include "orvi.h"
+#include "tools/orvi/tool_error.h"
 
 namespace {
-
-constexpr size_t kRecordSize = 6030;    // the external record: addresses 0..6029
-constexpr size_t kChecksummedFirst = 4; // the checksum covers bytes 4..6029
-
-uint16_t Little16(const std::vector<uint8_t> &image, size_t address)
-{
-    return static_cast<uint16_t>(image[address] | image[address + 1] << 8);
-}
 
 std::string Hex(uint16_t value)
 {
@@ -21,51 +14,41 @@ std::string Hex(uint16_t value)
     return text;
 }
 
-} // namespace
-
-uint16_t RecordHeader(const std::vector<uint8_t> &image)
+std::string Objection(const OrviImageCheck_t &check, size_t size)
 {
-    return Little16(image, 0);
-}
-
-bool IsErasedRecord(uint16_t header, uint16_t stored, uint16_t computed)
-{
-    constexpr uint16_t kErasedSum = static_cast<uint16_t>((kRecordSize - kChecksummedFirst) * 0xFF);
-    return header == 0xFFFF && stored == 0xFFFF && computed == kErasedSum;
-}
-
-std::string RecordProblem(const std::vector<uint8_t> &image, uint8_t hardwareMajor)
-{
-    const uint16_t stored = orvi::ExternalStoredChecksum(image);
-    const uint16_t computed = orvi::ExternalRecordSum(image);
-    if (IsErasedRecord(RecordHeader(image), stored, computed)) {
+    const std::string serial = check.imageSerialNumber;
+    switch (check.rule) {
+    case OrviImageSize:
+        return "the image holds " + std::to_string(size) + " bytes";
+    case OrviImageRecordErased:
         return "the calibration record is erased";
-    }
-    if (!orvi::ChecksumHolds(stored, computed, hardwareMajor)) {
-        return "the calibration record's checksum does not hold (stored " + Hex(stored) +
-               ", computed " + Hex(computed) + ")";
-    }
-    return "";
-}
-
-std::string RestoreObjection(MemoryKind memory, const std::vector<uint8_t> &image,
-                             const InstrumentIdentity &instrument)
-{
-    if (memory == MemoryKind::External) {
-        const std::string problem = RecordProblem(image, instrument.hardwareMajor);
-        if (!problem.empty() ||
-            orvi::SameSensitivities(image, instrument.current, instrument.hardwareMajor)) {
-            return problem;
-        }
+    case OrviImageChecksum:
+        return "the calibration record's checksum does not hold (stored " +
+               Hex(check.storedChecksum) + ", computed " + Hex(check.computedChecksum) + ")";
+    case OrviImageSensitivities:
         return "the image holds other sensor sensitivities than the instrument's own calibration";
-    }
-    const std::string serial = orvi::ImageSerialNumber(image);
-    if (!instrument.serialNumber.empty() && serial != instrument.serialNumber) {
+    case OrviImageSerialNumber:
         return "the image holds " +
                (serial.empty() ? "no serial number" : "serial number " + serial) +
-               ", the instrument is " + instrument.serialNumber;
+               ", the instrument is " + check.instrumentSerial;
+    default:
+        return "";
     }
-    return "";
+}
+
+} // namespace
+
+std::string RestoreObjection(void *handle, MemoryKind memory, const std::vector<uint8_t> &image)
+{
+    OrviImageCheck_t check{};
+    const OrviStatus_t status = OrviCheckMemoryImage(
+        handle, memory == MemoryKind::Internal ? OrviMemoryInternal : OrviMemoryExternal,
+        image.data(), image.size(), &check);
+    if (status != OrviSuccess &&
+        (check.rule == OrviImageFits || check.rule == OrviImageUnchecked)) {
+        Check(status, "checking the image");
+    }
+    return Objection(check, image.size());
 }
 
 ImageDifference CompareImages(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b)

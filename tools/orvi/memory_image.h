@@ -1,6 +1,5 @@
-// The rules the tool checks a memory image by: the external calibration record's checksum as the
-// instrument's open tests it, the erased state, and the serial number of the internal memory.
-// They take the image's bytes and what the instrument's exports report, nothing else.
+// Memory images as the tool handles them: their sizes, the library's rules (OrviCheckMemoryImage)
+// in the tool's words, and where two images differ.
 #pragma once
 
 #include <cstddef>
@@ -16,30 +15,15 @@ enum class MemoryKind {
     External
 };
 
-// What an image is compared with: OrviFuncGetHardwareInformation's major revision,
-// OrviGetSerialNumber's text ("" when the instrument has none) and the memory as it is now.
+// What the instrument is now: its serial number ("" when it has none) and the memory's bytes.
 struct InstrumentIdentity {
-    uint8_t hardwareMajor = 0;
     std::string serialNumber;
     std::vector<uint8_t> current;
 };
 
-// The checksum rules themselves (stored value, sum, the open's rule, the serial number's text)
-// are orvi.hpp's: ExternalStoredChecksum, ExternalRecordSum, ChecksumHolds, ImageSerialNumber.
-// The external record's header (bytes 0-1, little-endian).
-uint16_t RecordHeader(const std::vector<uint8_t> &image);
-// A record whose every byte reads 0xFF, told from its header, stored and computed checksums.
-bool IsErasedRecord(uint16_t header, uint16_t stored, uint16_t computed);
-
-// What is wrong with the external record of an image, or "" when its checksum holds.
-std::string RecordProblem(const std::vector<uint8_t> &image, uint8_t hardwareMajor);
-// Why the image should not be written into this instrument, or "" when nothing speaks against it.
-// The size is checked before (a file of another size is never written). An external image must
-// hold a record whose checksum holds and, where the instrument's own record holds, the same
-// sensor sensitivities (measured for each instrument: other ones belong to another instrument or
-// an older calibration); an internal image the instrument's serial number, where it has one.
-std::string RestoreObjection(MemoryKind memory, const std::vector<uint8_t> &image,
-                             const InstrumentIdentity &instrument);
+// Why the image should not be written into the instrument's memory, or "" when no rule of the
+// library speaks against it. Throws ToolError when the instrument cannot be read to check.
+std::string RestoreObjection(void *handle, MemoryKind memory, const std::vector<uint8_t> &image);
 
 // Where two images of the same size differ: how many bytes, and the first address.
 struct ImageDifference {

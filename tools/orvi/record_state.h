@@ -10,10 +10,11 @@ enum class RecordState {
     ChecksumMismatch
 };
 
-// Reads the stored header and checksum (one exchange) and compares them with the checksum the
-// open computed. Throws ToolError when the instrument does not answer.
+// Reads the external memory and judges its record by the library's rules (OrviCheckMemoryImage).
+// Throws ToolError when the instrument does not answer.
 RecordState ExternalRecordState(void *handle);
 // "intact", "erased: restore a backup" or "checksum does not hold", for info.
 std::string RecordStateText(RecordState state);
 // Throws ToolFailure (exit 1) when the calibration record is erased: nothing could be measured.
+// Reads only the record's first four bytes.
 void RequireCalibration(void *handle);

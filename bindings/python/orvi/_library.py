@@ -71,8 +71,25 @@ class CalibrationEntry(ctypes.Structure):
                 ("label", ctypes.c_char * 32), ("index", ctypes.c_int16)]
 
 
+class ReadingVerdict(ctypes.Structure):
+    _fields_ = [("kind", ctypes.c_uint32), ("range", ctypes.c_uint32),
+                ("channelRange", ctypes.c_uint32 * 3), ("channelValue", ctypes.c_double * 3),
+                ("channelUncertainty", ctypes.c_double * 3), ("Y", ctypes.c_double),
+                ("x", ctypes.c_double), ("y", ctypes.c_double),
+                ("uncertaintyOfY", ctypes.c_double), ("uncertaintyOfx", ctypes.c_double),
+                ("uncertaintyOfy", ctypes.c_double), ("chromaticityDefined", ctypes.c_uint32)]
+
+
+class ImageCheck(ctypes.Structure):
+    _fields_ = [("rule", ctypes.c_uint32), ("storedChecksum", ctypes.c_uint16),
+                ("computedChecksum", ctypes.c_uint16), ("imageSerialNumber", ctypes.c_char * 21),
+                ("instrumentSerial", ctypes.c_char * 21)]
+
+
 assert ctypes.sizeof(DeviceInfo) == 99
 assert ctypes.sizeof(CalibrationEntry) == 760
+assert ctypes.sizeof(ReadingVerdict) == 128
+assert ctypes.sizeof(ImageCheck) == 52
 
 _void_p = ctypes.c_void_p
 _double_p = ctypes.POINTER(ctypes.c_double)
@@ -101,6 +118,7 @@ _CORE = {
     "OrviMeasureAmbient": (_status, [_void_p, _double_p]),
     "OrviMeasureBacklightFrequency": (_status, [_void_p, ctypes.POINTER(ctypes.c_uint16)]),
     "OrviCaptureBacklight": (_status, [_void_p, ctypes.c_uint8, ctypes.POINTER(ctypes.c_uint8)]),
+    "OrviGetReadingVerdict": (_status, [_void_p, ctypes.POINTER(ReadingVerdict)]),
     "OrviSetIntegrationTime": (_status, [_void_p, ctypes.c_double]),
     "OrviGetIntegrationTime": (_status, [_void_p, _double_p]),
     "OrviSetMeasurementMode": (_status, [_void_p, ctypes.c_uint32]),
@@ -110,7 +128,15 @@ _CORE = {
                                              ctypes.POINTER(CalibrationEntry)))]),
     "OrviGetCalibration": (_status, [_void_p, ctypes.POINTER(ctypes.POINTER(CalibrationEntry))]),
     "OrviSetCalibration": (_status, [_void_p, ctypes.POINTER(CalibrationEntry)]),
+    "OrviSetCalibrationByIndex": (_status, [_void_p, ctypes.c_uint32]),
     "OrviSetCalibrationFromFile": (_status, [_void_p, ctypes.c_char_p]),
+    "OrviSetCalibrationFromBuffer": (_status, [_void_p, ctypes.c_char_p, ctypes.c_uint32]),
+    "OrviFuncReadInternalEEPROM": (_status, [_void_p, ctypes.c_char_p]),
+    "OrviFuncReadExternalEEPROM": (_status, [_void_p, ctypes.c_char_p]),
+    "OrviFuncWriteInternalEEPROM": (_status, [_void_p, ctypes.c_char_p]),
+    "OrviFuncWriteExternalEEPROM": (_status, [_void_p, ctypes.c_char_p]),
+    "OrviCheckMemoryImage": (_status, [_void_p, ctypes.c_uint32, ctypes.c_char_p, ctypes.c_size_t,
+                                       ctypes.POINTER(ImageCheck)]),
     "OrviSetSupportFilePath": (_status, [_void_p, ctypes.c_char_p]),
     "OrviLoadCMFDataFile": (_status, [_void_p, ctypes.c_char_p, ctypes.c_uint16]),
     "OrviFuncCalculateCalibrationMatrix": (_status, [_void_p, _double_p, ctypes.c_uint32,
@@ -230,6 +256,71 @@ _COLOUR = {
     "OrvcPatchWindowSource": (_status, [_void_p, ctypes.POINTER(OrvcPatchSource)]),
     "OrvcPatchWindowClose": (None, [_void_p]),
 }
+
+# The colour files (CGATS, CCSS, CCMX): opaque objects behind void pointers.
+CCMX_TEXT_SIZE = 1024  # ORVC_CCMX_TEXT_SIZE
+SPECTRUM_SAMPLES = 351  # ORVC_SPECTRUM_SAMPLES
+
+
+class OrvcCcmx(ctypes.Structure):
+    _fields_ = [("matrix", ctypes.c_double * 9)] + [
+        (name, ctypes.c_char * CCMX_TEXT_SIZE)
+        for name in ("descriptor", "originator", "created", "instrument", "display", "reference")]
+
+
+_size_p = ctypes.POINTER(ctypes.c_size_t)
+_text_list = ctypes.POINTER(ctypes.c_char_p)
+_spectrum = ctypes.POINTER(ctypes.c_double)
+_COLOUR.update({
+    "OrvcCgatsRead": (_status, [ctypes.c_char_p, ctypes.c_size_t, ctypes.c_char_p,
+                                ctypes.POINTER(_void_p), ctypes.c_char_p, ctypes.c_size_t]),
+    "OrvcCgatsReadFile": (_status, [ctypes.c_char_p, ctypes.POINTER(_void_p), ctypes.c_char_p,
+                                    ctypes.c_size_t]),
+    "OrvcCgatsCreate": (_status, [ctypes.POINTER(_void_p)]),
+    "OrvcCgatsFree": (None, [_void_p]),
+    "OrvcCgatsTableCount": (ctypes.c_uint32, [_void_p]),
+    "OrvcCgatsTableAt": (_void_p, [_void_p, ctypes.c_uint32]),
+    "OrvcCgatsAddTable": (_status, [_void_p, ctypes.c_char_p, ctypes.POINTER(_void_p),
+                                    ctypes.c_char_p, ctypes.c_size_t]),
+    "OrvcCgatsSheetType": (ctypes.c_char_p, [_void_p]),
+    "OrvcCgatsKeywordCount": (ctypes.c_uint32, [_void_p]),
+    "OrvcCgatsKeywordAt": (_status, [_void_p, ctypes.c_uint32, ctypes.POINTER(ctypes.c_char_p),
+                                     ctypes.POINTER(ctypes.c_char_p)]),
+    "OrvcCgatsSetKeyword": (_status, [_void_p, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_char_p,
+                                      ctypes.c_size_t]),
+    "OrvcCgatsFieldCount": (ctypes.c_uint32, [_void_p]),
+    "OrvcCgatsField": (ctypes.c_char_p, [_void_p, ctypes.c_uint32]),
+    "OrvcCgatsSetFields": (_status, [_void_p, ctypes.c_uint32, _text_list, ctypes.c_char_p,
+                                     ctypes.c_size_t]),
+    "OrvcCgatsSetCount": (ctypes.c_uint32, [_void_p]),
+    "OrvcCgatsCell": (ctypes.c_char_p, [_void_p, ctypes.c_uint32, ctypes.c_uint32]),
+    "OrvcCgatsAddSet": (_status, [_void_p, _text_list, ctypes.c_char_p, ctypes.c_size_t]),
+    "OrvcCgatsWrite": (_status, [_void_p, ctypes.c_char_p, ctypes.c_size_t, _size_p,
+                                 ctypes.c_char_p, ctypes.c_size_t]),
+    "OrvcCgatsFormatNumber": (_status, [ctypes.c_double, ctypes.c_char_p, ctypes.c_size_t]),
+    "OrvcCgatsSpectrum": (_status, [_void_p, ctypes.c_uint32, _spectrum, ctypes.c_char_p,
+                                    ctypes.c_size_t]),
+    "OrvcCcssRead": (_status, [ctypes.c_char_p, ctypes.c_size_t, ctypes.c_char_p,
+                               ctypes.POINTER(_void_p), ctypes.c_char_p, ctypes.c_size_t]),
+    "OrvcCcssReadFile": (_status, [ctypes.c_char_p, ctypes.POINTER(_void_p), ctypes.c_char_p,
+                                   ctypes.c_size_t]),
+    "OrvcCcssFree": (None, [_void_p]),
+    "OrvcCcssDisplayData": (_status, [_void_p, ctypes.POINTER(ctypes.POINTER(ctypes.c_uint8)),
+                                      _size_p]),
+    "OrvcCcssSampleCount": (ctypes.c_uint32, [_void_p]),
+    "OrvcCcssSample": (_status, [_void_p, ctypes.c_uint32, ctypes.POINTER(ctypes.c_char_p),
+                                 _spectrum]),
+    "OrvcCcssText": (ctypes.c_char_p, [_void_p, ctypes.c_int]),
+    "OrvcCcssWarnings": (ctypes.c_char_p, [_void_p]),
+    "OrvcCcmxRead": (_status, [ctypes.c_char_p, ctypes.c_size_t, ctypes.c_char_p,
+                               ctypes.POINTER(OrvcCcmx), ctypes.c_char_p, ctypes.c_size_t]),
+    "OrvcCcmxReadFile": (_status, [ctypes.c_char_p, ctypes.POINTER(OrvcCcmx), ctypes.c_char_p,
+                                   ctypes.c_size_t]),
+    "OrvcCcmxWrite": (_status, [ctypes.POINTER(OrvcCcmx), ctypes.c_char_p, ctypes.c_size_t,
+                                _size_p, ctypes.c_char_p, ctypes.c_size_t]),
+    "OrvcCcmxApply": (_status, [ctypes.POINTER(OrvcCcmx), ctypes.POINTER(OrvcXYZ),
+                                ctypes.POINTER(OrvcXYZ)]),
+})
 
 
 def _declare(library, table):

@@ -16,6 +16,37 @@ class MeasurementMode(enum.IntEnum):
     AIO = 8                 #: one combined command; firmware 538 or later
 
 
+class Range(enum.IntEnum):
+    """Whether a reading, or one of its channels, is a reading (OrviRange...)."""
+    OK = 0     #: within the limits of orvi.h
+    UNDER = 1  #: too little light for a value within the limits
+    OVER = 2   #: a sensor at its ceiling: the value no longer follows the light
+
+
+class ReadingKind(enum.IntEnum):
+    """What a verdict judges (OrviReading...)."""
+    NONE = 0
+    EMISSIVE = 1
+    AMBIENT = 2
+
+
+class Memory(enum.IntEnum):
+    """The instrument's two memories (OrviMemory...)."""
+    INTERNAL = 0  #: 256 bytes: device number, dark counts, serial number
+    EXTERNAL = 1  #: 8192 bytes: calibration record and stored matrices
+
+
+class ImageRule(enum.IntEnum):
+    """The rule a memory image breaks, in the order they are checked (OrviImage...)."""
+    FITS = 0
+    SIZE = 1
+    RECORD_ERASED = 2
+    CHECKSUM = 3
+    SENSITIVITIES = 4
+    SERIAL_NUMBER = 5
+    UNCHECKED = 6
+
+
 class LuminanceUnits(enum.IntEnum):
     """A stored setting only: no value is ever scaled by it (OrviLuminanceUnits...)."""
     FOOT_LAMBERT = 0

@@ -4,12 +4,15 @@ import ctypes
 import functools
 import os
 import threading
+import weakref
 from typing import Any, Callable, List, NamedTuple, Optional, Union
 
 from . import _library
-from .enums import CMFTarget, LEDMode, LuminanceUnits, MeasurementMode
+from .enums import (CMFTarget, ImageRule, LEDMode, LuminanceUnits, MeasurementMode, Memory, Range,
+                    ReadingKind)
 from .errors import check, OrviError
-from .results import Calibration, RGB, XYZ, Yxy
+from .results import (Calibration, ChannelVerdict, ImageCheck, ReadingVerdict, RGB, Uncertain, XYZ,
+                      Yxy)
 
 # The measurement modes under their earlier names.
 MODE_AUTOMATIC = MeasurementMode.AUTOMATIC
@@ -20,6 +23,14 @@ MODE_ESTIMATED_PERIOD = MeasurementMode.ESTIMATED_PERIOD
 MODE_AIO = MeasurementMode.AIO
 
 Path = Union[str, bytes, os.PathLike]
+
+# Each memory's size and its read and write calls.
+_MEMORIES = {
+    Memory.INTERNAL: (256, "OrviFuncReadInternalEEPROM", "OrviFuncWriteInternalEEPROM"),
+    Memory.EXTERNAL: (8192, "OrviFuncReadExternalEEPROM", "OrviFuncWriteExternalEEPROM"),
+}
+_INVALID_ARGUMENT = -517
+_MEMORY_RESET_VERIFY = -526
 
 
 class InstrumentInfo(NamedTuple):
@@ -66,6 +77,21 @@ def list_instruments() -> List[InstrumentInfo]:
     return found
 
 
+# The lock of each instrument, shared by every Instrument object for it and kept while one of them
+# lives. Keyed by the handle: a handle never comes back to name another instrument.
+_instrument_locks: "weakref.WeakValueDictionary[int, Any]" = weakref.WeakValueDictionary()
+_instrument_locks_guard = threading.Lock()
+
+
+def _instrument_lock(handle: ctypes.c_void_p) -> Any:
+    with _instrument_locks_guard:
+        lock = _instrument_locks.get(handle.value)
+        if lock is None:
+            lock = threading.RLock()
+            _instrument_locks[handle.value] = lock
+        return lock
+
+
 def _path_bytes(path: Path) -> bytes:
     return os.fsencode(path)
 
@@ -82,8 +108,9 @@ def _whole(method: Callable[..., Any]) -> Callable[..., Any]:
 class Instrument:
     """One registered instrument. `with Instrument() as inst:` opens it fully and closes it.
 
-    An Instrument may be shared between threads: it runs one of its methods at a time, each whole,
-    and calls on different instruments run at the same time (the library's thread rules).
+    An Instrument may be shared between threads: one method at a time runs on an instrument, each
+    whole, also through several Instrument objects for it, and calls on different instruments run
+    at the same time (the library's thread rules).
     """
 
     def __init__(self, index: int = 0):
@@ -95,8 +122,9 @@ class Instrument:
         check(lib.OrviGetDeviceHandle(index, ctypes.byref(handle)), "OrviGetDeviceHandle")
         self.handle = handle
         self._lib = lib
-        # One method at a time; reentrant, as methods made of several calls hold it throughout.
-        self._lock = threading.RLock()
+        # One method at a time on this instrument, whichever object it comes through; reentrant,
+        # as methods made of several calls hold it throughout.
+        self._lock = _instrument_lock(handle)
 
     def __enter__(self) -> "Instrument":
         self.open()
@@ -233,6 +261,22 @@ class Instrument:
         """One ambient reading through the diffuser: Y is the illuminance in lux."""
         return Yxy(*self._doubles("OrviMeasureAmbient", 4))
 
+    def reading_verdict(self) -> Optional[ReadingVerdict]:
+        """The verdict on the last emissive or ambient reading, with the uncertainty of Y and
+        x, y; None when there is none (nothing measured yet, or the last measurement failed)."""
+        v = _library.ReadingVerdict()
+        self._call("OrviGetReadingVerdict", ctypes.byref(v))
+        if v.kind == ReadingKind.NONE:
+            return None
+        channels = tuple(ChannelVerdict(Range(v.channelRange[i]),
+                                        Uncertain(v.channelValue[i], v.channelUncertainty[i]))
+                         for i in range(3))
+        defined = v.chromaticityDefined != 0
+        return ReadingVerdict(ReadingKind(v.kind), Range(v.range), channels,
+                              Uncertain(v.Y, v.uncertaintyOfY),
+                              Uncertain(v.x, v.uncertaintyOfx) if defined else None,
+                              Uncertain(v.y, v.uncertaintyOfy) if defined else None)
+
     def backlight_frequency(self) -> int:
         """The backlight flicker frequency in whole hertz (0 steady light, 1 darkness)."""
         return self._get("OrviMeasureBacklightFrequency", ctypes.c_uint16)
@@ -265,13 +309,79 @@ class Instrument:
         """Make the catalogue entry with this index or label current."""
         for i, pointer in enumerate(self._catalogue()):
             if label_or_index in (i, pointer.contents.label.decode(errors="replace")):
-                self._call("OrviSetCalibration", pointer)
+                # By index: the library looks the entry up itself, so no pointer is kept.
+                self._call("OrviSetCalibrationByIndex", i)
                 return
         raise OrviError(-517, "choose_calibration(%r)" % (label_or_index,))
 
     def calibrate_from_file(self, path: Path) -> None:
         """Calibrate for the display type in a display-data file."""
         self._call("OrviSetCalibrationFromFile", _path_bytes(path))
+
+    def calibrate_from_buffer(self, data: bytes) -> None:
+        """Calibrate for the display type in display-data bytes (such as a CCSS file made into
+        display data); the library keeps its own copy."""
+        data = bytes(data)
+        self._call("OrviSetCalibrationFromBuffer", data, len(data))
+
+    # Memory images
+    def read_memory(self, memory: int) -> bytes:
+        """The whole internal (256 bytes) or external (8192 bytes) memory."""
+        size, read, _ = _MEMORIES[Memory(memory)]
+        image = ctypes.create_string_buffer(size)
+        self._call(read, image)
+        return image.raw
+
+    def check_memory_image(self, memory: int, image: bytes) -> ImageCheck:
+        """The library's rules for writing this image into this instrument (size, the record's
+        checksum by hardware revision and its sensor sensitivities, the serial number). A broken
+        rule is the result, not an error; OrviError only when the check could not be made."""
+        image = bytes(image)
+        found = _library.ImageCheck()
+        with self._lock:
+            code = self._lib.OrviCheckMemoryImage(self.handle, int(Memory(memory)), image,
+                                                  len(image), ctypes.byref(found))
+        rule = ImageRule(found.rule)
+        if code != 0 and rule in (ImageRule.FITS, ImageRule.UNCHECKED):
+            raise OrviError(code, "OrviCheckMemoryImage")
+        return ImageCheck(rule, found.storedChecksum, found.computedChecksum,
+                          found.imageSerialNumber.decode(errors="replace"),
+                          found.instrumentSerial.decode(errors="replace"))
+
+    @_whole
+    def write_memory(self, memory: int, image: bytes, checked: bool = True) -> None:
+        """Write a whole memory image and read it back. With `checked` the library's rules come
+        first, and a broken one raises OrviError with its status before anything is written;
+        without, only the size is checked. A read-back that differs raises OrviError
+        (OrviErrMemoryResetVerify)."""
+        image = bytes(image)
+        size, _, write = _MEMORIES[Memory(memory)]
+        if checked:
+            found = _library.ImageCheck()
+            check(self._lib.OrviCheckMemoryImage(self.handle, int(Memory(memory)), image,
+                                                 len(image), ctypes.byref(found)),
+                  "OrviCheckMemoryImage (%s)" % ImageRule(found.rule).name.lower())
+        elif len(image) != size:
+            raise OrviError(_INVALID_ARGUMENT, write)
+        self._call(write, image)
+        if self.read_memory(memory) != image:
+            raise OrviError(_MEMORY_RESET_VERIFY, write)
+
+    @_whole
+    def backup_memory(self, memory: int, path: Path) -> bytes:
+        """Read a memory twice and, when both reads agree, write it to a new file (an existing
+        file is never overwritten); returns the image."""
+        image = self.read_memory(memory)
+        if self.read_memory(memory) != image:
+            raise OrviError(_MEMORY_RESET_VERIFY, "backup_memory: the two reads differ")
+        with open(path, "xb") as backup:
+            backup.write(image)
+        return image
+
+    def restore_memory(self, memory: int, path: Path, checked: bool = True) -> None:
+        """Write a file made by backup_memory back, with the checks of write_memory."""
+        with open(path, "rb") as backup:
+            self.write_memory(memory, backup.read(), checked)
 
     def load_cmf_file(self, path: Path, target: int = CMFTarget.EMISSIVE) -> None:
         """Colour-matching functions from a "<CMFDATA>" file for the emissive or ambient

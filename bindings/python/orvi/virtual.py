@@ -46,9 +46,10 @@ class VirtualInstrument:
         """Relative standard deviation of each sensor frequency, and the seed of the noise."""
         self._lib.OrviVirtualSetNoise(self._pointer, relative, seed)
 
-    def flicker(self, frequency: float, waveform: int = SQUARE, depth: float = 0.8,
+    def flicker(self, waveform: int, frequency: float, depth: float = 0.8,
                 duty_cycle: float = 0.5) -> None:
-        """Backlight flicker of the light: STEADY, SQUARE or SINE at this frequency (Hz)."""
+        """Backlight flicker of the light: STEADY, SQUARE or SINE at this frequency (Hz), in the
+        order of OrviVirtualSetFlicker."""
         self._lib.OrviVirtualSetFlicker(self._pointer, waveform, frequency, depth, duty_cycle)
 
     def capture_model(self, model: int, counts_per_candela: float = 0.5) -> None:

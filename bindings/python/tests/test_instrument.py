@@ -3,11 +3,16 @@
 import ctypes
 import math
 import os
+import re
+import sys
 import tempfile
 import unittest
 
 import orvi
 from orvi import _library
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "..", "docs"))
+import make_samples  # noqa: E402  (the guides' sample display data)
 
 
 def c_last(instrument, kind):
@@ -63,7 +68,7 @@ class MeasurementTest(unittest.TestCase):
         with orvi.VirtualBus() as bus:
             light = bus.add()
             light.display(1.0, 1.0, 1.0, 100.0)
-            light.flicker(120.0, orvi.SINE, 0.5)
+            light.flicker(orvi.SINE, 120.0, 0.5)
             with orvi.Instrument() as instrument:
                 self.assertEqual(instrument.backlight_frequency(), 120)
                 # A capture every 2.5 ms, integrated over each: 0.3 periods of 120 Hz per sample,
@@ -209,6 +214,102 @@ class ApiTest(unittest.TestCase):
                 reading = instrument.measure_ambient()
         self.assertAlmostEqual(reading.Y, 314.16, delta=5.0)
         self.assertAlmostEqual(reading.x, 0.4476, delta=0.004)
+
+    def test_verdict_carries_the_uncertainty_and_none_where_undefined(self):
+        with orvi.VirtualBus() as bus:
+            light = bus.add()
+            light.noise(0.0)
+            with orvi.Instrument() as instrument:
+                self.assertIsNone(instrument.reading_verdict())
+                reading = instrument.measure()
+                verdict = instrument.reading_verdict()
+                self.assertIs(verdict.kind, orvi.ReadingKind.EMISSIVE)
+                self.assertIs(verdict.range, orvi.Range.OK)
+                self.assertEqual(verdict.Y.value, reading.Y)
+                self.assertEqual(verdict.x.value, reading.x)
+                self.assertGreater(verdict.Y.uncertainty, 0.0)
+                self.assertLessEqual(verdict.y.uncertainty, 0.01)
+                self.assertIs(verdict.channels[0].range, orvi.Range.OK)
+                light.dark()
+                instrument.measure()
+                dark = instrument.reading_verdict()
+                self.assertIs(dark.range, orvi.Range.UNDER)
+                self.assertIsNone(dark.x)
+                instrument.measure_ambient()
+                self.assertIs(instrument.reading_verdict().kind, orvi.ReadingKind.AMBIENT)
+
+    def test_memory_backup_and_restore_go_through_the_librarys_checks(self):
+        with orvi.VirtualBus() as bus, tempfile.TemporaryDirectory() as folder:
+            bus.add()
+            with orvi.Instrument() as instrument:
+                path = os.path.join(folder, "external.bin")
+                image = instrument.backup_memory(orvi.Memory.EXTERNAL, path)
+                self.assertEqual(len(image), 8192)
+                with self.assertRaises(FileExistsError):
+                    instrument.backup_memory(orvi.Memory.EXTERNAL, path)
+                self.assertTrue(instrument.check_memory_image(orvi.Memory.EXTERNAL, image).fits)
+                damaged = bytearray(image)
+                damaged[100] ^= 1
+                found = instrument.check_memory_image(orvi.Memory.EXTERNAL, damaged)
+                self.assertIs(found.rule, orvi.ImageRule.CHECKSUM)
+                self.assertEqual(found.stored_checksum, image[2] | image[3] << 8)
+                with self.assertRaises(orvi.OrviError) as raised:
+                    instrument.write_memory(orvi.Memory.EXTERNAL, damaged)
+                self.assertEqual(raised.exception.name, "OrviErrCalibrationChecksum")
+                self.assertEqual(instrument.read_memory(orvi.Memory.EXTERNAL), image)
+                with self.assertRaises(orvi.OrviError):
+                    instrument.write_memory(orvi.Memory.INTERNAL, image[:255], False)
+                # Unchecked, the damaged image is written; the backup puts the memory back.
+                instrument.write_memory(orvi.Memory.EXTERNAL, damaged, False)
+                self.assertEqual(instrument.read_memory(orvi.Memory.EXTERNAL), bytes(damaged))
+                instrument.restore_memory(orvi.Memory.EXTERNAL, path)
+                self.assertEqual(instrument.read_memory(orvi.Memory.EXTERNAL), image)
+
+    def test_calibration_from_a_buffer_equals_the_file(self):
+        data = make_samples.display_data()
+        with orvi.VirtualBus() as bus, tempfile.TemporaryDirectory() as folder:
+            bus.add().noise(0.0)
+            path = os.path.join(folder, "display.edr")
+            with open(path, "wb") as edr:
+                edr.write(data)
+            with orvi.Instrument() as instrument:
+                instrument.calibrate_from_file(path)
+                from_file = instrument.measure()
+                instrument.choose_calibration("__IDENTITY__")
+                self.assertNotEqual(instrument.measure(), from_file)
+                instrument.calibrate_from_buffer(data)
+                self.assertEqual(instrument.measure(), from_file)
+                with self.assertRaises(orvi.OrviError) as raised:
+                    instrument.calibrate_from_buffer(b"")
+                self.assertEqual(raised.exception.name, "OrviErrDisplayDataUnreadable")
+
+    def test_version_is_the_projects(self):
+        with open(os.path.join(os.path.dirname(__file__), "..", "VERSION")) as version:
+            self.assertEqual(orvi.__version__, version.read().strip())
+
+
+class HeaderTest(unittest.TestCase):
+    HEADER = os.path.join(os.path.dirname(__file__), "..", "..", "..", "include", "orvi.h")
+
+    def test_enums_and_records_follow_orvi_h(self):
+        with open(self.HEADER, encoding="utf-8") as header:
+            text = header.read()
+        values = {name: int(value) for name, value in
+                  re.findall(r"\b(Orvi\w+)\s*=\s*(-?\d+)", text)}
+        # Each member's C name: the prefix and its words capitalised (AIO as the header spells it).
+        cases = [(orvi.MeasurementMode, "OrviMeasurementMode"), (orvi.LEDMode, "OrviLEDMode"),
+                 (orvi.CMFTarget, "OrviCMFTarget"), (orvi.LuminanceUnits, "OrviLuminanceUnits"),
+                 (orvi.Range, "OrviRange"), (orvi.ReadingKind, "OrviReading"),
+                 (orvi.Memory, "OrviMemory"), (orvi.ImageRule, "OrviImage")]
+        for enum, prefix in cases:
+            for member in enum:
+                words = "".join(part.capitalize() for part in member.name.split("_"))
+                c_name = prefix + words.replace("Aio", "AIO")
+                with self.subTest(c_name):
+                    self.assertEqual(values.get(c_name), member.value)
+        record = re.search(r"typedef struct OrviReadingVerdict_t \{(.*?)\}", text, re.S).group(1)
+        fields = re.findall(r"^\s*\w+\s+(\w+)(?:\[\d\])?;", record, re.M)
+        self.assertEqual(fields, [name for name, _ in _library.ReadingVerdict._fields_])
 
 
 def _write_cmf_file(path, scale):

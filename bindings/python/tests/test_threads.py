@@ -1,7 +1,9 @@
-"""One Instrument shared by threads: a measuring thread beside threads reading its identity and
-catalogue gets readings, and the readers get what the instrument holds."""
+"""Instruments shared by threads: a measuring thread beside threads reading its identity and
+catalogue gets readings, and the readers get what the instrument holds, also when they come
+through another Instrument object for the same instrument."""
 
 import sys
+import tempfile
 import threading
 import unittest
 
@@ -11,7 +13,7 @@ MEASUREMENTS = 100
 READS = 100
 
 
-class SharedInstrumentTest(unittest.TestCase):
+class OftenSwitchingTest(unittest.TestCase):
     def setUp(self):
         # Threads hand the interpreter on after every few instructions, so their library calls
         # overlap as often as they can.
@@ -21,6 +23,8 @@ class SharedInstrumentTest(unittest.TestCase):
     def tearDown(self):
         sys.setswitchinterval(self.switch_interval)
 
+
+class SharedInstrumentTest(OftenSwitchingTest):
     def test_measuring_beside_identity_and_catalogue_readers(self):
         with orvi.VirtualBus() as bus:
             bus.add().blackbody(5000.0, 100.0)
@@ -54,6 +58,41 @@ class SharedInstrumentTest(unittest.TestCase):
         for reading in readings:
             self.assertAlmostEqual(reading.Y, 100.0, delta=3.0)
         self.assertEqual(seen, [(serial, 540, calibrations)] * (3 * READS))
+
+
+class TwoObjectsForOneInstrumentTest(OftenSwitchingTest):
+    def test_catalogue_readers_beside_rebuilds_through_another_object(self):
+        with orvi.VirtualBus() as bus, tempfile.TemporaryDirectory() as folder:
+            bus.add().blackbody(5000.0, 100.0)
+            reader = orvi.Instrument(0)
+            with orvi.Instrument(0) as rebuilder:
+                labels = [c.label for c in rebuilder.calibrations()]
+                seen, errors = [], []
+
+                def rebuild():
+                    try:
+                        for _ in range(READS):
+                            rebuilder.set_support_folder(folder)  # rebuilds the catalogue
+                    except orvi.OrviError as error:
+                        errors.append(error)
+
+                def read():
+                    try:
+                        for i in range(READS):
+                            reader.choose_calibration(labels[i % len(labels)])
+                            seen.append([c.label for c in reader.calibrations()])
+                    except orvi.OrviError as error:
+                        errors.append(error)
+
+                threads = [threading.Thread(target=rebuild), threading.Thread(target=read)]
+                for thread in threads:
+                    thread.start()
+                for thread in threads:
+                    thread.join()
+                # One lock for the instrument, whichever object a call comes through.
+                self.assertIs(reader._lock, rebuilder._lock)
+        self.assertEqual(errors, [])
+        self.assertEqual(seen, [labels] * READS)
 
 
 if __name__ == "__main__":
