@@ -72,7 +72,7 @@ class FlickerTest(unittest.TestCase):
         with orvi.VirtualBus() as bus:
             light = bus.add()
             light.d65(100.0)
-            light.flicker(144.0, orvi.SQUARE, 0.8)
+            light.flicker(orvi.SQUARE, 144.0, 0.8)
             with orvi.Instrument() as instrument:
                 measured = colour.measure_flicker(instrument)
                 capture = (7, instrument.capture_backlight(7))
