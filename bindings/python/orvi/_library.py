@@ -171,6 +171,25 @@ _VIRTUAL = {
     "OrviVirtualSetLocked": (None, [_void_p, ctypes.c_int]),
     "OrviVirtualSetUnlockKey": (None, [_void_p, ctypes.c_char_p]),
     "OrviVirtualSetDiffuserInPlace": (None, [_void_p, ctypes.c_int]),
+    "OrviVirtualBusAdvance": (None, [_void_p, ctypes.c_uint64]),
+    "OrviVirtualBusAddDisplay": (_void_p, [_void_p]),
+    "OrviVirtualPlaceOnDisplay": (None, [_void_p, _void_p, ctypes.c_double, ctypes.c_double]),
+    "OrviVirtualDisplaySetWhitePoint": (ctypes.c_int, [_void_p, ctypes.c_double, ctypes.c_double]),
+    "OrviVirtualDisplaySetLuminance": (None, [_void_p, ctypes.c_double, ctypes.c_double]),
+    "OrviVirtualDisplaySetToneResponse": (None, [_void_p, ctypes.c_int, ctypes.c_int,
+                                                 ctypes.c_double]),
+    "OrviVirtualDisplaySetInteraction": (None, [_void_p, ctypes.c_double]),
+    "OrviVirtualDisplaySetResponseTime": (None, [_void_p, ctypes.c_double]),
+    "OrviVirtualDisplaySetUniformity": (None, [_void_p, ctypes.c_double, ctypes.c_double]),
+    "OrviVirtualDisplaySetNoise": (None, [_void_p, ctypes.c_double, ctypes.c_uint32]),
+    "OrviVirtualDisplayShow": (None, [_void_p, ctypes.c_double, ctypes.c_double, ctypes.c_double,
+                                      ctypes.c_int, ctypes.c_double, ctypes.c_uint32,
+                                      ctypes.c_uint32, ctypes.c_uint32, ctypes.c_uint32]),
+    "OrviVirtualDisplayTrueXYZ": (ctypes.c_int, [_void_p, ctypes.c_double, ctypes.c_double,
+                                                 ctypes.c_double, ctypes.c_double,
+                                                 ctypes.c_double, _double_p]),
+    "OrviVirtualDisplayPatchSource": (ctypes.c_int, [_void_p, _void_p]),
+    "OrviVirtualDisplaySetClosed": (None, [_void_p, ctypes.c_int]),
 }
 
 
@@ -218,7 +237,31 @@ class OrvcPatchWindowOptions(ctypes.Structure):
 
 PATCH_WINDOW_URL_SIZE = 64  # ORVC_PATCH_WINDOW_URL_SIZE
 
+
+class OrvcPatchReading(ctypes.Structure):
+    _fields_ = [("xyz", OrvcXYZ), ("integrationSeconds", ctypes.c_double),
+                ("repeatabilityY", ctypes.c_double)]
+
+
+OrvcWaitFunction = ctypes.CFUNCTYPE(None, _void_p, ctypes.c_uint32)
+OrvcMeasuredFunction = ctypes.CFUNCTYPE(_status, _void_p, ctypes.POINTER(OrvcPatch),
+                                        ctypes.POINTER(OrvcPatchReading))
+
+
+class OrvcPatchLoopOptions(ctypes.Structure):
+    _fields_ = [("settleMs", ctypes.c_uint32), ("integrationSeconds", ctypes.c_double),
+                ("precision", ctypes.c_double), ("probeSeconds", ctypes.c_double),
+                ("maxIntegrationSeconds", ctypes.c_double), ("wait", OrvcWaitFunction),
+                ("waitContext", _void_p), ("measured", OrvcMeasuredFunction),
+                ("measuredContext", _void_p)]
+
 _COLOUR = {
+    "OrvcMeasurePatches": (_status, [_void_p, ctypes.POINTER(OrvcPatchSource),
+                                     ctypes.POINTER(OrvcPatch), ctypes.c_uint32,
+                                     ctypes.POINTER(OrvcPatchLoopOptions),
+                                     ctypes.POINTER(OrvcPatchReading),
+                                     ctypes.POINTER(ctypes.c_uint32), ctypes.c_char_p,
+                                     ctypes.c_size_t]),
     "OrvcStatusName": (ctypes.c_char_p, [_status]),
     "OrvcStatusText": (ctypes.c_char_p, [_status]),
     "OrvcParseNumber": (_status, [ctypes.c_char_p, ctypes.c_size_t, _double_p]),
@@ -233,6 +276,14 @@ _COLOUR = {
     "OrvcPlanckianLocus": (_status, [ctypes.c_double, ctypes.POINTER(OrvcxyY)]),
     "OrvcCorrelatedColourTemperature": (_status, [ctypes.POINTER(OrvcxyY),
                                                   ctypes.POINTER(OrvcCCT)]),
+    "OrvcSpectrumXYZ": (_status, [_double_p, ctypes.POINTER(OrvcXYZ)]),
+    "OrvcScaleSpectrumToLuminance": (_status, [_double_p, ctypes.c_double]),
+    "OrvcSpectralLocus": (_status, [ctypes.c_uint32, ctypes.POINTER(OrvcxyY)]),
+    "OrvcIlluminantD65": (_status, [_double_p]),
+    "OrvcSpectrumReadText": (_status, [ctypes.c_char_p, ctypes.c_size_t, ctypes.c_char_p,
+                                       _double_p, ctypes.c_char_p, ctypes.c_size_t]),
+    "OrvcSpectrumReadFile": (_status, [ctypes.c_char_p, _double_p, ctypes.c_char_p,
+                                       ctypes.c_size_t]),
     "OrvcPatchWindowOpen": (_status, [ctypes.POINTER(OrvcPatchWindowOptions),
                                       ctypes.POINTER(_void_p), ctypes.c_char_p, ctypes.c_size_t,
                                       ctypes.c_char_p, ctypes.c_size_t]),
