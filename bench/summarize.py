@@ -71,6 +71,18 @@ def main(path):
             value = footprint.get(key, 0.0)
             row(what, f"{value / 1024:.0f} KiB", "< 1 MiB", value < 1024 * 1024)
 
+    print("The patch loop (liborvi-colour), virtual display")
+    for b in (b for n, b in by_name.items() if n.startswith("PatchLoopOwnCost")):
+        ratio = b["loop_cost_per_exchange"]
+        row("own cost per patch / one exchange (real time, USB)", f"{ratio:.3f}", "<= 0.5",
+            ratio <= 0.5)
+    runs = [b for n, b in by_name.items() if n.startswith("PatchSetAtRepeatability")]
+    for b in runs:
+        print(f"  {'display-normal.ti1 at 0.1 % of Y, --precision':<52} "
+              f"{b['precision_instrument_s']:>12.1f} s")
+        print(f"  {'one fixed time (%.2f s) for the darkest patch' % b['fixed_integration_s']:<52} "
+              f"{b['fixed_instrument_s']:>12.1f} s   ratio {b['fixed_over_precision']:.1f}")
+
     print("Peak library heap per byte of a hostile input")
     for name, target, limit in (("DisplayBufferPeakHeap", "<= 1.1", 1.1),
                                 ("CMFLongNumberPeakHeap", "< 0.01", 0.01)):

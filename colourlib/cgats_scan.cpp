@@ -397,8 +397,8 @@ private:
         }
         std::string out;
         for (size_t field = 0; field < tokens.size(); ++field) {
-            if (tokens[field].text.empty()) {
-                Current(scan.emptyCells).emplace_back(sets - 1, field);
+            if (tokens[field].text.empty() || fields[field] == "LABEL" || fields[field][0] == '$') {
+                Current(scan.verbatimCells).emplace_back(sets - 1, field, tokens[field].text);
             }
             out = Join(out, Quoted(tokens[field].text));
         }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -27,11 +28,12 @@ struct CgatsScan {
     std::string text;         // the normalised text for Little CMS
     size_t lineOffset = 0;    // lines the normalised text has before the first line of the input
     std::vector<size_t> sets; // per table, the sets its data holds
-    // Little CMS reads "" as the string it read before and lists a keyword of "name,value" pairs
-    // once per pair with the first name, so these values are listed here and put back after it:
-    // per table, the keywords (name in capitals, value) and the empty cells (set, field).
+    // Little CMS reads "" as the string it read before, lists a keyword of "name,value" pairs
+    // once per pair with the first name, and rewrites the cells of a field LABEL or $... that
+    // name a keyword; so these values are listed here and put back after it: per table, the
+    // keywords (name in capitals, value) and the cells (set, field, text).
     std::vector<std::vector<std::pair<std::string, std::string>>> verbatimKeywords;
-    std::vector<std::vector<std::pair<size_t, size_t>>> emptyCells;
+    std::vector<std::vector<std::tuple<size_t, size_t, std::string>>> verbatimCells;
 };
 
 // Scans `text`; `source` names it in the sentence of the FileError (OrvcErrFileSyntax) thrown

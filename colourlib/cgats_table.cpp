@@ -297,9 +297,9 @@ CgatsDocument ParseCgats(std::string_view text, const std::string &source)
                 }
             }
         }
-        if (i < scan.emptyCells.size()) {
-            for (const auto &[set, field] : scan.emptyCells[i]) {
-                table.rows.at(set).at(field).clear();
+        if (i < scan.verbatimCells.size()) {
+            for (const auto &[set, field, text] : scan.verbatimCells[i]) {
+                table.rows.at(set).at(field) = text;
             }
         }
         document.tables.push_back(std::move(table));

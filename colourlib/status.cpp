@@ -35,6 +35,10 @@ constexpr StatusEntry kStatuses[] = {
     {OrvcErrCaptureFailed, "OrvcErrCaptureFailed", "A light capture of the instrument failed."},
 
     // -300 to -399: patch loop and patch sources
+    {OrvcErrPatchSource, "OrvcErrPatchSource", "The patch source could not show a patch."},
+    {OrvcErrMeasurement, "OrvcErrMeasurement", "The instrument failed a reading."},
+    {OrvcErrStopped, "OrvcErrStopped", "The run was stopped by its caller."},
+    {OrvcErrNotSettled, "OrvcErrNotSettled", "The display's light did not settle in the time allowed."},
     {OrvcErrPatchWindowNotOpened, "OrvcErrPatchWindowNotOpened", "No browser page opened the patch window's address in time."},
     {OrvcErrPatchWindowClosed, "OrvcErrPatchWindowClosed", "The patch window's page was closed or stopped asking for colours."},
     {OrvcErrPatchWindowNotPainted, "OrvcErrPatchWindowNotPainted", "The patch window's page did not confirm a colour in time."},

@@ -4,6 +4,8 @@
   display.edr       a display-data file: a made-up LCD with Gaussian red, green and blue
                     primaries and their white, 380..730 nm at 1 nm, and a correction record
   ORVIMapping.txt   a mapping file naming display.edr
+  display.ccss      the same display's red, green, blue and white as a CCSS file (CGATS),
+                    380..730 nm in 10 nm bands
   cie1931.cmf       a colour-matching-function file with the library's built-in CIE 1931 2°
                     table (times 683.002), taken from its generated source file
   white.txt, red.txt, green.txt, blue.txt
@@ -11,6 +13,8 @@
                     spectrum:FILE
   patches.csv       reference Y, x, y and sensor values R, G, B of six colours, made with one
                     known matrix, for orvi fit
+  display.ccss      the same display's spectra as a CCSS file (CGATS) at 5 nm, for
+                    orvi measure --ccss and liborvi-colour's CCSS reader
 
   python3 docs/make_samples.py OUTPUT_FOLDER
 """
@@ -93,6 +97,23 @@ def display_data():
     return header(len(names)) + body + correction_record([1.0] * SAMPLES)
 
 
+def ccss():
+    """The display's four spectra as a CCSS file, in 10 nm bands."""
+    names = ["red", "green", "blue", "white"]
+    bands = list(range(FIRST_NM, LAST_NM + 1, 10))
+    lines = ["CCSS", 'DESCRIPTOR "A made-up LCD for the guides"', 'ORIGINATOR "make_samples.py"',
+             'DISPLAY "Sample LCD"', 'TECHNOLOGY "LCD"', 'DISPLAY_TYPE_REFRESH "NO"',
+             'SPECTRAL_BANDS "%d"' % len(bands), 'SPECTRAL_START_NM "%d"' % FIRST_NM,
+             'SPECTRAL_END_NM "%d"' % LAST_NM, 'SPECTRAL_NORM "1.0"',
+             "NUMBER_OF_FIELDS %d" % (len(bands) + 1), "BEGIN_DATA_FORMAT",
+             "SAMPLE_ID " + " ".join("SPEC_%d" % nm for nm in bands), "END_DATA_FORMAT",
+             "NUMBER_OF_SETS %d" % len(names), "BEGIN_DATA"]
+    for index, name in enumerate(names, 1):
+        values = spectrum(name)
+        lines.append("%d " % index + " ".join("%.6g" % values[nm - FIRST_NM] for nm in bands))
+    return "\n".join(lines + ["END_DATA", ""])
+
+
 def built_in_cmf():
     """The 1053 values of the library's built-in table, from its generated source."""
     # The generated table's folder, wherever the library's layers keep it.
@@ -120,6 +141,23 @@ def patches():
     return "\n".join(rows) + "\n"
 
 
+def ccss():
+    """The display's four spectra as a CCSS file: 71 bands at 5 nm from 380 to 730 nm."""
+    names = ["red", "green", "blue", "white"]
+    bands = list(range(FIRST_NM, LAST_NM + 1, 5))
+    lines = ["CCSS", 'DESCRIPTOR "Sample LCD"', 'ORIGINATOR "make_samples.py"',
+             'TECHNOLOGY "LCD"', 'DISPLAY "Sample panel"', 'KEYWORD "SPECTRAL_BANDS"',
+             'SPECTRAL_BANDS "%d"' % len(bands), 'KEYWORD "SPECTRAL_START_NM"',
+             'SPECTRAL_START_NM "%d"' % FIRST_NM, 'KEYWORD "SPECTRAL_END_NM"',
+             'SPECTRAL_END_NM "%d"' % LAST_NM, "NUMBER_OF_FIELDS %d" % (len(bands) + 1),
+             "BEGIN_DATA_FORMAT", "SAMPLE_ID " + " ".join("SPEC_%d" % nm for nm in bands),
+             "END_DATA_FORMAT", "NUMBER_OF_SETS %d" % len(names), "BEGIN_DATA"]
+    for index, name in enumerate(names):
+        values = spectrum(name)
+        lines.append(" ".join([str(index + 1)] + [repr(values[nm - FIRST_NM]) for nm in bands]))
+    return "\n".join(lines + ["END_DATA"]) + "\n"
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -127,11 +165,13 @@ def main():
     out.mkdir(parents=True, exist_ok=True)
     (out / "display.edr").write_bytes(display_data())
     (out / "ORVIMapping.txt").write_text("1,display.edr\n")
+    (out / "display.ccss").write_text(ccss())
     (out / "cie1931.cmf").write_text(cmf_file())
     for name in ("white", "red", "green", "blue"):
         lines = ["%d %r" % (FIRST_NM + k, v) for k, v in enumerate(spectrum(name))]
         (out / (name + ".txt")).write_text("\n".join(lines) + "\n")
     (out / "patches.csv").write_text(patches())
+    (out / "display.ccss").write_text(ccss())
     print("sample files written to", out)
 
 

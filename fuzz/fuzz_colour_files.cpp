@@ -1,5 +1,6 @@
-// The CGATS, CCSS and CCMX readers of liborvi-colour on the same bytes. Each either refuses with
+// The CGATS, CCSS, CCMX and spectrum-text readers of liborvi-colour on the same bytes. Each either refuses with
 // a reason or reads; a CGATS document read and written again must read back cell for cell.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -94,5 +95,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     OrvcCcmx_t ccmx{};
     status = OrvcCcmxRead(data, size, "fuzz.ccmx", &ccmx, why, sizeof why);
     CheckReason(status, why);
+
+    // A spectrum read is finite and never negative.
+    why[0] = '\0';
+    double spectrum[ORVC_SPECTRUM_SAMPLES];
+    status = OrvcSpectrumReadText(data, size, "fuzz.txt", spectrum, why, sizeof why);
+    CheckReason(status, why);
+    for (int k = 0; status == OrvcOk && k < ORVC_SPECTRUM_SAMPLES; ++k) {
+        if (!(spectrum[k] >= 0.0) || !std::isfinite(spectrum[k])) {
+            std::abort();
+        }
+    }
     return 0;
 }

@@ -69,12 +69,19 @@ public:
     const char *name() const noexcept { return OrviGetStatusName(status_); }
     /// The C function that failed, e.g. "OrviDeviceOpen".
     const char *function() const noexcept { return function_; }
+    /// The status in words, "<sentence> (<name>, <value>)", as what() gives it after the
+    /// function's name.
+    std::string description() const { return Describe(status_); }
 
 private:
+    static std::string Describe(OrviStatus_t status)
+    {
+        return std::string(OrviGetStatusText(status)) + " (" + OrviGetStatusName(status) + ", " +
+               std::to_string(status) + ")";
+    }
     static std::string Describe(OrviStatus_t status, const char *function)
     {
-        return std::string(function) + ": " + OrviGetStatusText(status) + " (" +
-               OrviGetStatusName(status) + ", " + std::to_string(status) + ")";
+        return std::string(function) + ": " + Describe(status);
     }
 
     OrviStatus_t status_;

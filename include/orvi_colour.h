@@ -85,7 +85,7 @@ enum OrvcStatusCode_t {
     OrvcErrFileOpen = -100,        /**< The file does not exist or cannot be opened or read. */
     OrvcErrFileNotRegular = -101,  /**< The path names a directory, a pipe or a device, not a regular file (it is never opened). */
     OrvcErrFileTooLarge = -102,    /**< The file or text is larger than its reader takes (#ORVC_CGATS_MAX_SIZE). */
-    OrvcErrFileSyntax = -103,      /**< The text is not a well-formed CGATS file (it is empty, or a line is malformed or contradicts another); the reason names the line. */
+    OrvcErrFileSyntax = -103,      /**< The text is not a well-formed CGATS file or spectrum text (it is empty, or a line is malformed or contradicts another); the reason names the line. */
     OrvcErrFileType = -104,        /**< The file is CGATS of another type than the reader takes, such as a CCMX given as a CCSS. */
     OrvcErrFileContent = -105,     /**< The file is well-formed but its content is unusable: a field or keyword missing or contradicting another, a value that is not a number or out of range; the reason names it. */
     OrvcErrTextNotWritable = -106, /**< A text cannot be written into a CGATS file: a line break or other control character, both kinds of quote, a name that is no CGATS name, or too long. */
@@ -96,6 +96,10 @@ enum OrvcStatusCode_t {
     OrvcErrCaptureFailed = -200,  /**< A light capture of the instrument failed; the instrument's status is in the result. */
 
     /* -300 to -399: patch loop and patch sources */
+    OrvcErrPatchSource = -300,    /**< The patch source could not show a patch (the window was closed, the command failed); the sentence says why. */
+    OrvcErrMeasurement = -301,    /**< The instrument failed a reading (unplugged, timed out, refused); the sentence names its status. */
+    OrvcErrStopped = -302,        /**< The caller's callback stopped the run. */
+    OrvcErrNotSettled = -303,     /**< The display's light did not settle within the longest wait measured for. */
     OrvcErrPatchWindowNotOpened = -350,  /**< No browser page opened the patch window's address in time. */
     OrvcErrPatchWindowClosed = -351,     /**< The patch window's page was closed or stopped asking for colours, or the window was closed. */
     OrvcErrPatchWindowNotPainted = -352, /**< The patch window's page did not confirm a colour in time. */
@@ -341,6 +345,47 @@ ORVC_API OrvcStatus_t OrvcSpectralLocus(uint32_t nm, OrvcxyY_t *xyY);
  */
 ORVC_API OrvcStatus_t OrvcIlluminantD65(double spectrum[ORVC_SPECTRUM_SAMPLES]);
 
+/**
+ * Reads a spectrum text onto the grid: one sample a line, a wavelength in nanometres and a value
+ * (a radiance in W/(sr·m²·nm), or relative), separated by blanks, tabs, a comma or a semicolon,
+ * each number as OrvcParseNumber() reads it; blank lines and lines that start with `#` are left
+ * out. The wavelengths rise from line to line and the samples cover 380 to 730 nm; the grid's
+ * values are linear between the two samples around them (a sample on a grid wavelength gives its
+ * own value). A line may be 1024 characters long, without a NUL byte; a text 100000 lines.
+ * @param text      the bytes of the text (need not be NUL-terminated; may be null when @p size is 0)
+ * @param size      how many bytes
+ * @param source    the text's name in the reasons, such as its path (null: "spectrum text")
+ * @param spectrum  #ORVC_SPECTRUM_SAMPLES values, written only on success
+ * @param why       the reason of a failure, which names the source and the line (may be null)
+ * @param whySize   the size of @p why in bytes (may be 0)
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null @p spectrum, or a null @p text with a
+ *          size; #OrvcErrFileSyntax for a line that is not two numbers (a decimal comma makes it
+ *          three), is too long or holds a NUL byte; #OrvcErrFileTooLarge for more lines than that;
+ *          #OrvcErrFileContent for a value that is not finite, a negative value, wavelengths
+ *          that do not rise, or samples that do not cover the grid.
+ */
+ORVC_API OrvcStatus_t OrvcSpectrumReadText(const void *text, size_t size, const char *source,
+                                           double spectrum[ORVC_SPECTRUM_SAMPLES], char *why,
+                                           size_t whySize);
+
+/**
+ * Reads a spectrum file (path in UTF-8, at most #ORVC_CGATS_MAX_SIZE bytes): a CGATS spectral
+ * file when its name ends in `.sp`, whose one table holds one set (read as
+ * OrvcCgatsSpectrum() reads it), and otherwise a spectrum text (OrvcSpectrumReadText()). The
+ * reasons name the path.
+ * @param path      the file
+ * @param spectrum  #ORVC_SPECTRUM_SAMPLES values, written only on success
+ * @param why       the reason of a failure (may be null)
+ * @param whySize   the size of @p why in bytes (may be 0)
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer; #OrvcErrFileOpen;
+ *          #OrvcErrFileNotRegular; #OrvcErrFileTooLarge; #OrvcErrFileSyntax and
+ *          #OrvcErrFileContent as OrvcSpectrumReadText() and OrvcCgatsRead() give them, and
+ *          #OrvcErrFileContent for a CGATS file of more than one set or table.
+ */
+ORVC_API OrvcStatus_t OrvcSpectrumReadFile(const char *path,
+                                           double spectrum[ORVC_SPECTRUM_SAMPLES], char *why,
+                                           size_t whySize);
+
 /** @} */
 
 /* ---------------------------------------------------------------------------------------------
@@ -496,6 +541,148 @@ typedef struct OrvcPatchSource_t {
     /** May be null: called once when the run ends, whatever its outcome. */
     void (*finish)(void *context);
 } OrvcPatchSource_t;
+
+/** @} */
+
+/* ---------------------------------------------------------------------------------------------
+ * The patch loop
+ * ------------------------------------------------------------------------------------------- */
+
+/**
+ * @defgroup orvc_patches The patch loop
+ * @brief Show a colour on a display, wait until it has settled, measure it, go on.
+ *
+ * The display is driven through a patch source (#OrvcPatchSource_t): the virtual display
+ * (orvi_virtual.h), a command run before each reading, the browser patch window, or an
+ * application's own window. The instrument is any handle of orvi.h, opened.
+ *
+ * Threads: a run blocks on the caller's thread; the source's functions and the callbacks are
+ * called from it. The instrument must not be used by another thread during the run.
+ * @{
+ */
+
+/** One measured patch. */
+typedef struct OrvcPatchReading_t {
+    OrvcXYZ_t xyz;             /**< As the instrument reports it through its current calibration
+                                    (absolute: cd/m² with the SDK's calibrations). */
+    double integrationSeconds; /**< The integration time of the reading kept. */
+    double repeatabilityY;     /**< #OrvcPatchLoopOptions_t::precision runs: the estimated relative
+                                    standard deviation of Y at that time; 0 otherwise. */
+} OrvcPatchReading_t;
+
+/** How a run waits and measures. Zero-initialise it, then set what you need. */
+typedef struct OrvcPatchLoopOptions_t {
+    /** Milliseconds to wait after the source has shown a patch and before it is measured. */
+    uint32_t settleMs;
+    /** Above 0: the integration time of every reading (seconds); 0 keeps the instrument's. */
+    double integrationSeconds;
+    /** Above 0: pick each patch's integration time so that the relative standard deviation of Y
+        reaches this (0.001 is 0.1 %): a short first reading of probeSeconds, then one of the time
+        the estimate asks for, from probeSeconds to maxIntegrationSeconds. The estimate is the
+        count resolution of a frequency reading, so these runs measure in the frequency mode;
+        the instrument's mode and integration time are put back at the end. */
+    double precision;
+    double probeSeconds;          /**< 0: 0.05 s. */
+    double maxIntegrationSeconds; /**< 0: 10 s. */
+    /** May be null (then the run sleeps for real): waits this many milliseconds, in the time of
+        the instrument's world (OrviVirtualBusWait() for the virtual bus). */
+    void (*wait)(void *context, uint32_t milliseconds);
+    void *waitContext; /**< Handed to wait. */
+    /** May be null: called with each patch as soon as it is measured (to save it at once); any
+        status but #OrvcOk stops the run with #OrvcErrStopped. */
+    OrvcStatus_t (*measured)(void *context, const OrvcPatch_t *patch,
+                             const OrvcPatchReading_t *reading);
+    void *measuredContext; /**< Handed to measured. */
+} OrvcPatchLoopOptions_t;
+
+/**
+ * Measure patches one after the other: show each through the source, wait settleMs, measure,
+ * report it to the measured callback and into @p readings. A patch whose count is 0 is passed
+ * on with index set to its place in @p patches and count to @p count; one whose count is set
+ * keeps its index and count (a run that goes on with the rest of a longer set numbers its
+ * patches as in the whole set). The source's finish is called once at the end, whatever the
+ * outcome.
+ * @param instrument An opened instrument handle of orvi.h.
+ * @param source The patch source; its show must be set.
+ * @param patches @p count patches.
+ * @param count How many; 0 measures nothing.
+ * @param options May be null: no wait, the instrument's integration time.
+ * @param[out] readings May be null; else @p count readings, written up to the patch that failed.
+ * @param[out] done May be null; the patches measured (all of them on success).
+ * @param[out] why The reason of a failure, naming the patch.
+ * @param whySize Its size.
+ * @returns #OrvcOk; #OrvcErrInvalidArgument (nothing shown) for a null source, show or patches
+ *          with a count, or an RGB value outside 0..1 or a negative or non-finite option;
+ *          #OrvcErrPatchSource, #OrvcErrMeasurement or #OrvcErrStopped at the patch that failed;
+ *          what came before it stays measured and reported.
+ */
+ORVC_API OrvcStatus_t OrvcMeasurePatches(void *instrument, const OrvcPatchSource_t *source,
+                                         const OrvcPatch_t *patches, uint32_t count,
+                                         const OrvcPatchLoopOptions_t *options,
+                                         OrvcPatchReading_t *readings, uint32_t *done, char *why,
+                                         size_t whySize);
+
+/**
+ * Measure how long the display takes to settle, once: white for a second, then black read in
+ * short readings until Y stays within 1 % of the white-black range of its end value, then white
+ * again the same way. The result is the longer of the two, from the moment the source had
+ * shown the colour, rounded up to whole milliseconds. The source's finish is not called: the
+ * same source goes on to show the patch run.
+ * @param instrument An opened instrument handle of orvi.h.
+ * @param source The patch source.
+ * @param readingSeconds The short readings' integration time; 0: 0.02 s.
+ * @param maxMs The longest settling time looked for; 0: 2000 ms.
+ * @param wait As OrvcPatchLoopOptions_t::wait; may be null.
+ * @param waitContext Its context.
+ * @param[out] settleMs The settling time.
+ * @param[out] why The reason of a failure.
+ * @param whySize Its size.
+ * @returns #OrvcOk; #OrvcErrInvalidArgument; #OrvcErrPatchSource; #OrvcErrMeasurement;
+ *          #OrvcErrNotSettled when the light still moved after maxMs. The instrument's integration
+ *          time and mode are put back.
+ */
+ORVC_API OrvcStatus_t OrvcMeasureSettleTime(void *instrument, const OrvcPatchSource_t *source,
+                                            double readingSeconds, uint32_t maxMs,
+                                            void (*wait)(void *context, uint32_t milliseconds),
+                                            void *waitContext, uint32_t *settleMs, char *why,
+                                            size_t whySize);
+
+/**
+ * A patch source that runs a program before each reading, with no shell: the template's words
+ * become its arguments, each "{r}", "{g}", "{b}" in a word replaced by that channel in 0..1
+ * (six decimals) and each "{r8}", "{g8}", "{b8}" by it in 0..255 (rounded); a template with
+ * none of them gets r, g, b appended as three arguments. The patch counts as shown when the
+ * program exits with status 0; any other end stops the run with a sentence.
+ * @param argv The template: the program (looked up in PATH when it has no folder) and its
+ *        arguments; @p argc words, copied.
+ * @param argc At least 1.
+ * @param[out] source Filled in; release it with OrvcReleaseCommandPatchSource().
+ * @returns #OrvcOk, or #OrvcErrInvalidArgument.
+ */
+ORVC_API OrvcStatus_t OrvcCommandPatchSource(const char *const *argv, uint32_t argc,
+                                             OrvcPatchSource_t *source);
+/**
+ * Free what OrvcCommandPatchSource() keeps; the source may not be used afterwards.
+ * @param source A source it filled in; others are left alone.
+ */
+ORVC_API void OrvcReleaseCommandPatchSource(OrvcPatchSource_t *source);
+
+/**
+ * Split a command line into words as a POSIX shell splits a simple command, without running a
+ * shell: blanks separate words; single quotes keep everything literally; double quotes keep
+ * everything but \" and \\; a backslash outside quotes keeps the next character. Nothing is
+ * expanded ($, *, ~, ; and | are ordinary characters).
+ * @param line The text.
+ * @param[out] words Receives the words one after the other, each NUL-terminated.
+ * @param wordsSize Size of @p words.
+ * @param[out] count The number of words.
+ * @param[out] why The reason of a failure.
+ * @param whySize Its size.
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for an unclosed quote, no word at all, or words that
+ *          do not fit.
+ */
+ORVC_API OrvcStatus_t OrvcSplitCommandLine(const char *line, char *words, size_t wordsSize,
+                                           uint32_t *count, char *why, size_t whySize);
 
 /** @} */
 

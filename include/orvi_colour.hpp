@@ -23,9 +23,13 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <array>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -203,6 +207,137 @@ inline std::optional<double> parse_number(std::string_view text)
         return std::nullopt;
     }
     return value;
+}
+
+/// @}
+
+/// One measured patch of measure_patches().
+struct PatchReading {
+    XYZ xyz;                       ///< as the instrument reports it (cd/m² with the SDK's calibrations)
+    double integration_seconds;    ///< the integration time of the reading kept
+    double repeatability_y;        ///< with a precision: the estimated relative deviation of Y
+};
+
+/// Measures each RGB colour (0..1) in turn through a patch source (OrvcMeasurePatches): shows it,
+/// waits options.settleMs, measures it and calls @p on_patch (may be empty) with its index and
+/// reading, so the application saves it at once. A failure throws Error with the library's
+/// sentence, which names the patch; @p on_patch has seen every patch before it. An exception of
+/// @p on_patch stops the run and is thrown again.
+inline std::vector<PatchReading>
+measure_patches(const Instrument &instrument, const OrvcPatchSource_t &source,
+                const std::vector<std::array<double, 3>> &colours,
+                OrvcPatchLoopOptions_t options = {},
+                const std::function<void(std::uint32_t, const PatchReading &)> &on_patch = {})
+{
+    struct Run {
+        const std::function<void(std::uint32_t, const PatchReading &)> &on_patch;
+        std::vector<PatchReading> readings;
+        std::exception_ptr raised;
+    } run{on_patch, {}, {}};
+    std::vector<OrvcPatch_t> patches(colours.size());
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        patches[i].rgb[0] = colours[i][0];
+        patches[i].rgb[1] = colours[i][1];
+        patches[i].rgb[2] = colours[i][2];
+    }
+    options.measured = [](void *context, const OrvcPatch_t *patch,
+                          const OrvcPatchReading_t *reading) -> OrvcStatus_t {
+        auto &self = *static_cast<Run *>(context);
+        self.readings.push_back(PatchReading{{reading->xyz.X, reading->xyz.Y, reading->xyz.Z},
+                                             reading->integrationSeconds,
+                                             reading->repeatabilityY});
+        try {
+            if (self.on_patch) {
+                self.on_patch(patch->index, self.readings.back());
+            }
+        } catch (...) {
+            self.raised = std::current_exception();
+            return OrvcErrStopped;
+        }
+        return OrvcOk;
+    };
+    options.measuredContext = &run;
+    char why[512] = "";
+    const OrvcStatus_t status = OrvcMeasurePatches(
+        instrument.handle(), &source, patches.data(), static_cast<std::uint32_t>(patches.size()),
+        &options, nullptr, nullptr, why, sizeof why);
+    if (run.raised) {
+        std::rethrow_exception(run.raised);
+    }
+    if (status != OrvcOk) {
+        throw Error(status, "OrvcMeasurePatches", why);
+    }
+    return run.readings;
+}
+
+/// @defgroup cpp_spectra C++: spectra (liborvi-colour)
+/// @{
+
+/// A spectrum on the SDK's grid: element k at 380 + k nm.
+using Spectrum = std::array<double, ORVC_SPECTRUM_SAMPLES>;
+
+/// X, Y, Z of a spectral radiance under the built-in observer (OrvcSpectrumXYZ; Y in cd/m² for a
+/// radiance in W/(sr·m²·nm)).
+inline XYZ spectrum_xyz(const Spectrum &spectrum)
+{
+    OrvcXYZ_t out{};
+    detail::Defined(OrvcSpectrumXYZ(spectrum.data(), &out), "OrvcSpectrumXYZ");
+    return XYZ{out.X, out.Y, out.Z};
+}
+
+/// The spectrum scaled to @p luminance cd/m² (OrvcScaleSpectrumToLuminance); empty when its own
+/// luminance is not above 0.
+inline std::optional<Spectrum> scale_spectrum(Spectrum spectrum, double luminance)
+{
+    if (!detail::Defined(OrvcScaleSpectrumToLuminance(spectrum.data(), luminance),
+                         "OrvcScaleSpectrumToLuminance")) {
+        return std::nullopt;
+    }
+    return spectrum;
+}
+
+/// x, y of monochromatic light at @p nm, 380 to 730 (OrvcSpectralLocus).
+inline Chromaticity spectral_locus(std::uint32_t nm)
+{
+    OrvcxyY_t out{};
+    detail::Defined(OrvcSpectralLocus(nm, &out), "OrvcSpectralLocus");
+    return Chromaticity{out.x, out.y};
+}
+
+/// CIE D65's relative spectral power on the grid, S(560 nm) = 100 (OrvcIlluminantD65).
+inline Spectrum illuminant_d65()
+{
+    Spectrum spectrum{};
+    detail::Defined(OrvcIlluminantD65(spectrum.data()), "OrvcIlluminantD65");
+    return spectrum;
+}
+
+/// A spectrum text, lines "nm value" (OrvcSpectrumReadText); throws Error whose why() names
+/// @p source and the line.
+inline Spectrum read_spectrum_text(std::string_view text, const std::string &source)
+{
+    Spectrum spectrum{};
+    char why[1024] = "";
+    const OrvcStatus_t status = OrvcSpectrumReadText(text.data(), text.size(), source.c_str(),
+                                                     spectrum.data(), why, sizeof why);
+    if (status != OrvcOk) {
+        throw Error(status, "OrvcSpectrumReadText", why);
+    }
+    return spectrum;
+}
+
+/// A spectrum file: CGATS when its name ends in .sp, otherwise a text (OrvcSpectrumReadFile);
+/// throws Error with the library's reason.
+inline Spectrum read_spectrum_file(const std::filesystem::path &path)
+{
+    Spectrum spectrum{};
+    char why[1024] = "";
+    const OrvcStatus_t status =
+        OrvcSpectrumReadFile(orvi::detail::Utf8(path).c_str(), spectrum.data(), why, sizeof why);
+    if (status != OrvcOk) {
+        throw Error(status, "OrvcSpectrumReadFile", why);
+    }
+    return spectrum;
 }
 
 /// @}

@@ -138,6 +138,14 @@ ORVI_VIRTUAL_API OrviStatus_t OrviVirtualBusInstall(OrviVirtualBus_t *bus);
 ORVI_VIRTUAL_API uint64_t OrviVirtualBusTimeUs(const OrviVirtualBus_t *bus);
 
 /**
+ * @brief Let time pass on the bus: the virtual clock moves on at once; in real-time mode the call
+ * waits that long. For waits of the caller's own, such as a display's settling time.
+ * @param bus The bus; null does nothing.
+ * @param microseconds How long.
+ */
+ORVI_VIRTUAL_API void OrviVirtualBusAdvance(OrviVirtualBus_t *bus, uint64_t microseconds);
+
+/**
  * @brief Turn the latency model of a full-speed USB HID device on or off (off by default).
  *
  * With it on: one report each way per 1 ms frame, the reply in the frame after the request,
@@ -605,6 +613,214 @@ enum {
  */
 ORVI_VIRTUAL_API void OrviVirtualSetCaptureModel(OrviVirtualInstrument_t *inst, int model,
                                                  double countsPerCandela);
+
+/** @} */
+
+/* ---------------------------------------------------------------------------------------------
+ * The virtual display: a screen the instruments are hung in front of
+ * ------------------------------------------------------------------------------------------- */
+
+/**
+ * @defgroup virtual_display The virtual display
+ * @brief A spectral model of an LCD-like screen that instruments are hung in front of, with its
+ * exact colours available as ground truth.
+ *
+ * The screen's light at a position for device values R, G, B (each 0..1) is
+ *
+ *     U(x, y) * [ Lb * sum_c g_c P_c  +  (Lw - Lb) * sum_c g_c l'_c P_c ]
+ *
+ * where P_c is primary c at full drive, the three scaled together to a white of 1 cd/m² at the
+ * white point; Lw and Lb the white and black luminance; l_c the channel's tone response of its
+ * device value; l'_c = l_c * (1 - k * (sum of the other two l) / 2) / (1 - k) with k the
+ * channel interaction (white keeps its luminance and comes out a little darker than the sum of
+ * its primaries, as on a real panel); g_c the colour shift across the screen (g_red = 1 + s (x - 0.5), g_green = 1,
+ * g_blue = 1 - s (x - 0.5)); and U = 1 - f r² the luminance falloff, r the distance from the
+ * centre with r = 1 in the corners. Positions run 0..1 from the left and from the top; the centre
+ * is 0.5, 0.5.
+ *
+ * A new colour reaches the screen along 3u² - 2u³ of u = (time since the change) / response
+ * time, from the light shown at the moment of the change: a reading that starts a response time
+ * or more after the last change sees the new colour exactly; one that starts earlier sees the
+ * light averaged over its window, part old, part new. The instrument's backlight flicker
+ * (OrviVirtualSetFlicker()) modulates the display's light as it does any light, and the
+ * instrument's noise applies to its sensors as always; the display's own noise varies its light
+ * from one reading to the next.
+ *
+ * A new display: the model primaries of OrviVirtualDisplayPrimary() balanced to D65
+ * (x, y = 0.3127, 0.3290), white 120 cd/m², black 0.12 cd/m², the sRGB tone response on every
+ * channel, interaction 0.01, response time 20 ms, luminance falloff 0.15, colour shift 0.04, no
+ * noise, showing black since bus time 0.
+ * @{
+ */
+
+/** A virtual display, owned by its bus. Opaque. */
+typedef struct OrviVirtualDisplay_t OrviVirtualDisplay_t;
+
+/** Tone responses of OrviVirtualDisplaySetToneResponse(). */
+enum {
+    OrviVirtualTonePower = 0, /**< l = V^gamma. */
+    OrviVirtualToneSrgb = 1,  /**< The sRGB curve (IEC 61966-2-1); gamma is not used. */
+    OrviVirtualToneBt1886 = 2 /**< ITU-R BT.1886 with the display's own white and black:
+                                    Lb + (Lw - Lb) l = a (max(V + b, 0))^gamma. */
+};
+
+/** What the display shows the colour on; the rest of the screen is black. */
+enum {
+    OrviVirtualAreaFull = 0,   /**< The whole screen. */
+    OrviVirtualAreaWindow = 1, /**< A centred window of the screen's shape and a stated area. */
+    OrviVirtualAreaCell = 2    /**< One cell of a grid of columns x rows. */
+};
+
+/**
+ * @brief Add a display, with the defaults above, to the bus.
+ * @param bus The bus.
+ * @returns The display, owned by the bus until it is destroyed; null for a null bus.
+ */
+ORVI_VIRTUAL_API OrviVirtualDisplay_t *OrviVirtualBusAddDisplay(OrviVirtualBus_t *bus);
+/**
+ * @brief Hang the instrument in front of a display: from now on its light is what the display
+ * shows at that position. Setting any light (OrviVirtualSetLightSpectrum() and the others,
+ * OrviVirtualSetDark()) takes it off the display again, as does a null display.
+ * @param inst The instrument.
+ * @param display A display of the same bus, or null; a display of another bus is ignored.
+ * @param x Position from the left edge, 0..1 (clamped).
+ * @param y Position from the top edge, 0..1 (clamped).
+ */
+ORVI_VIRTUAL_API void OrviVirtualPlaceOnDisplay(OrviVirtualInstrument_t *inst,
+                                                OrviVirtualDisplay_t *display, double x, double y);
+/**
+ * @brief Set the primaries' spectral shapes; they are scaled to the white point.
+ * @param display The display.
+ * @param spectra 3 x 351 values, rows red, green, blue, element k at 380 + k nm, copied
+ *        (negative and non-finite values count as 0); null: the model primaries.
+ * @returns 0, or -1 (nothing changes) when no positive mix of them gives the white point.
+ */
+ORVI_VIRTUAL_API int OrviVirtualDisplaySetPrimaries(OrviVirtualDisplay_t *display,
+                                                    const double spectra[1053]);
+/**
+ * @brief Set the white point, the chromaticity of RGB 1, 1, 1 in the centre of the screen.
+ * @param display The display.
+ * @param x CIE 1931 x.
+ * @param y CIE 1931 y.
+ * @returns 0, or -1 (nothing changes) when the primaries cannot mix it or x, y is not a
+ *          chromaticity.
+ */
+ORVI_VIRTUAL_API int OrviVirtualDisplaySetWhitePoint(OrviVirtualDisplay_t *display, double x,
+                                                     double y);
+/**
+ * @brief Set the luminance of white (RGB 1, 1, 1) and black (RGB 0, 0, 0) in the centre.
+ * @param display The display.
+ * @param white cd/m², above 0.
+ * @param black cd/m², from 0 to below white; a pair out of range is ignored.
+ */
+ORVI_VIRTUAL_API void OrviVirtualDisplaySetLuminance(OrviVirtualDisplay_t *display, double white,
+                                                     double black);
+/**
+ * @brief Set the tone response of one channel or of all three.
+ * @param display The display.
+ * @param channel 0 red, 1 green, 2 blue, or -1 for all.
+ * @param curve #OrviVirtualTonePower, #OrviVirtualToneSrgb or #OrviVirtualToneBt1886.
+ * @param gamma The exponent of the power law and of BT.1886, 0.1..10.
+ */
+ORVI_VIRTUAL_API void OrviVirtualDisplaySetToneResponse(OrviVirtualDisplay_t *display, int channel,
+                                                        int curve, double gamma);
+/**
+ * @brief Set the channel interaction k (see the model above).
+ * @param display The display.
+ * @param interaction 0..0.5.
+ */
+ORVI_VIRTUAL_API void OrviVirtualDisplaySetInteraction(OrviVirtualDisplay_t *display,
+                                                       double interaction);
+/**
+ * @brief Set the time a new colour takes to reach the screen.
+ * @param display The display.
+ * @param milliseconds 0 (at once) or more; applies to changes from now on.
+ */
+ORVI_VIRTUAL_API void OrviVirtualDisplaySetResponseTime(OrviVirtualDisplay_t *display,
+                                                        double milliseconds);
+/**
+ * @brief Set the non-uniformity across the screen (see the model above).
+ * @param display The display.
+ * @param luminanceFalloff f, 0..1: the fraction of the centre's luminance lost in the corners.
+ * @param colourShift s, -1..1: how much the red gain rises and the blue gain falls from the left
+ *        edge to the right edge.
+ */
+ORVI_VIRTUAL_API void OrviVirtualDisplaySetUniformity(OrviVirtualDisplay_t *display,
+                                                      double luminanceFalloff, double colourShift);
+/**
+ * @brief Set the display's own noise: each reading sees its light times 1 + e, e normal with
+ * this standard deviation.
+ * @param display The display.
+ * @param relative The standard deviation, 0 (off) to 0.5.
+ * @param seed Seed of its generator, so runs repeat exactly.
+ */
+ORVI_VIRTUAL_API void OrviVirtualDisplaySetNoise(OrviVirtualDisplay_t *display, double relative,
+                                                 uint32_t seed);
+/**
+ * @brief Show a colour from now on (bus time) and start the move towards it.
+ * @param display The display.
+ * @param red Device value 0..1 (clamped).
+ * @param green Device value 0..1 (clamped).
+ * @param blue Device value 0..1 (clamped).
+ * @param area #OrviVirtualAreaFull, #OrviVirtualAreaWindow or #OrviVirtualAreaCell; other values:
+ *        the whole screen.
+ * @param windowPercent #OrviVirtualAreaWindow: the window's area in percent of the screen's
+ *        (0..100, clamped), centred, of the screen's shape.
+ * @param columns #OrviVirtualAreaCell: the grid's columns (at least 1).
+ * @param rows #OrviVirtualAreaCell: the grid's rows (at least 1).
+ * @param column #OrviVirtualAreaCell: the cell's column, from 0 at the left.
+ * @param row #OrviVirtualAreaCell: the cell's row, from 0 at the top.
+ */
+ORVI_VIRTUAL_API void OrviVirtualDisplayShow(OrviVirtualDisplay_t *display, double red,
+                                             double green, double blue, int area,
+                                             double windowPercent, uint32_t columns, uint32_t rows,
+                                             uint32_t column, uint32_t row);
+/**
+ * @brief The display's exact, settled light for a colour shown at a position, as CIE 1931 XYZ
+ * in cd/m² through the built-in observer (380..730 nm at 1 nm): ground truth for tests. Neither
+ * noise nor flicker nor the response time enter.
+ * @param display The display.
+ * @param red Device value 0..1 (clamped).
+ * @param green Device value 0..1 (clamped).
+ * @param blue Device value 0..1 (clamped).
+ * @param x Position from the left edge, 0..1 (clamped).
+ * @param y Position from the top edge, 0..1 (clamped).
+ * @param[out] xyz X, Y, Z.
+ * @returns 0, or -1 for a null display or xyz.
+ */
+ORVI_VIRTUAL_API int OrviVirtualDisplayTrueXYZ(const OrviVirtualDisplay_t *display, double red,
+                                               double green, double blue, double x, double y,
+                                               double xyz[3]);
+
+/** A patch source of liborvi-colour (orvi_colour.h). */
+struct OrvcPatchSource_t;
+
+/**
+ * @brief Fill in a patch source (orvi_colour.h) that shows each patch on this display at once
+ * (OrviVirtualDisplayShow() with the patch's RGB and area) and answers 0, or -300
+ * (OrvcErrPatchSource) with a sentence while the display is closed. Pair it with
+ * OrviVirtualBusWait() as the patch loop's wait, so settling passes on the bus clock. It keeps
+ * nothing to release; it is valid while the bus lives.
+ * @param display The display.
+ * @param[out] source Filled in; unchanged for a null display.
+ * @returns 0, or -1 for a null display or source.
+ */
+ORVI_VIRTUAL_API int OrviVirtualDisplayPatchSource(OrviVirtualDisplay_t *display,
+                                                   struct OrvcPatchSource_t *source);
+/**
+ * @brief Close the display's patch window, or open it again (open by default): while closed its
+ * patch source refuses every patch, as a window the user closed. What the screen shows stays.
+ * @param display The display.
+ * @param closed Non-zero closes.
+ */
+ORVI_VIRTUAL_API void OrviVirtualDisplaySetClosed(OrviVirtualDisplay_t *display, int closed);
+/**
+ * @brief OrviVirtualBusAdvance() in milliseconds, in the form of the patch loop's wait function:
+ * pass the bus as its context.
+ * @param bus An OrviVirtualBus_t; null does nothing.
+ * @param milliseconds How long.
+ */
+ORVI_VIRTUAL_API void OrviVirtualBusWait(void *bus, uint32_t milliseconds);
 
 /** @} */
 

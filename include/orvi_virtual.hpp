@@ -32,6 +32,71 @@ namespace orvi {
 /// @defgroup cpp_virtual C++: the virtual instrument
 /// @{
 
+/// A virtual display on a VirtualBus (see orvi_virtual.h for the model). A view, owned by the bus
+/// and valid while the bus lives; get() reaches everything orvi_virtual.h offers.
+class VirtualDisplay {
+public:
+    explicit VirtualDisplay(OrviVirtualDisplay_t *display) noexcept : display_(display) {}
+
+    OrviVirtualDisplay_t *get() const noexcept { return display_; }
+
+    /// White and black luminance in cd/m².
+    VirtualDisplay &set_luminance(double white, double black)
+    {
+        OrviVirtualDisplaySetLuminance(display_, white, black);
+        return *this;
+    }
+    /// OrviVirtualTonePower, OrviVirtualToneSrgb or OrviVirtualToneBt1886; channel -1: all.
+    VirtualDisplay &set_tone_response(int curve, double gamma = 2.4, int channel = -1)
+    {
+        OrviVirtualDisplaySetToneResponse(display_, channel, curve, gamma);
+        return *this;
+    }
+    /// The time a new colour takes to reach the screen.
+    VirtualDisplay &set_response_time(std::chrono::microseconds time)
+    {
+        OrviVirtualDisplaySetResponseTime(display_, static_cast<double>(time.count()) / 1000.0);
+        return *this;
+    }
+    VirtualDisplay &set_interaction(double interaction)
+    {
+        OrviVirtualDisplaySetInteraction(display_, interaction);
+        return *this;
+    }
+    VirtualDisplay &set_uniformity(double luminance_falloff, double colour_shift)
+    {
+        OrviVirtualDisplaySetUniformity(display_, luminance_falloff, colour_shift);
+        return *this;
+    }
+    VirtualDisplay &set_noise(double relative, std::uint32_t seed = 1)
+    {
+        OrviVirtualDisplaySetNoise(display_, relative, seed);
+        return *this;
+    }
+    /// The white point; false (nothing changed) when the primaries cannot mix it.
+    bool set_white_point(double x, double y)
+    {
+        return OrviVirtualDisplaySetWhitePoint(display_, x, y) == 0;
+    }
+    /// A colour over the whole screen, from now on.
+    VirtualDisplay &show(double red, double green, double blue)
+    {
+        OrviVirtualDisplayShow(display_, red, green, blue, OrviVirtualAreaFull, 100.0, 1, 1, 0, 0);
+        return *this;
+    }
+    /// The exact settled XYZ (cd/m²) of a colour at a position: ground truth.
+    std::array<double, 3> true_xyz(double red, double green, double blue, double x = 0.5,
+                                   double y = 0.5) const
+    {
+        std::array<double, 3> xyz{};
+        OrviVirtualDisplayTrueXYZ(display_, red, green, blue, x, y, xyz.data());
+        return xyz;
+    }
+
+private:
+    OrviVirtualDisplay_t *display_;
+};
+
 /// One instrument on a VirtualBus: its light, faults and memories. A view, owned by the bus and
 /// valid while the bus lives. The C pointer, get(), reaches everything orvi_virtual.h offers.
 class VirtualInstrument {
@@ -83,6 +148,12 @@ public:
                                    double duty_cycle = 0.5)
     {
         OrviVirtualSetFlicker(instrument_, waveform, hertz, depth, duty_cycle);
+        return *this;
+    }
+    /// Hangs the instrument in front of a display at a position (0..1 from the left and top).
+    VirtualInstrument &place_on(const VirtualDisplay &display, double x = 0.5, double y = 0.5)
+    {
+        OrviVirtualPlaceOnDisplay(instrument_, display.get(), x, y);
         return *this;
     }
     /// What a capture sample is (OrviVirtualCaptureInstantaneous or OrviVirtualCaptureIntegrated)
@@ -202,6 +273,13 @@ public:
     VirtualInstrument operator[](std::uint32_t index) const
     {
         return VirtualInstrument(OrviVirtualBusInstrument(bus_, index));
+    }
+    /// Adds a display with the defaults of orvi_virtual.h.
+    VirtualDisplay add_display() { return VirtualDisplay(OrviVirtualBusAddDisplay(bus_)); }
+    /// Lets time pass on the bus clock (in real-time mode, waits).
+    void advance(std::chrono::microseconds time)
+    {
+        OrviVirtualBusAdvance(bus_, static_cast<std::uint64_t>(time.count()));
     }
     /// The bus's own clock since its creation.
     std::chrono::microseconds time() const

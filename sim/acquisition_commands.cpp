@@ -6,6 +6,7 @@
 
 #include "sim/acquisition_counting.h"
 #include "sim/acquisition_wire.h"
+#include "sim/display_model.h"
 #include "sim/le_bytes.h"
 #include "sim/sensor_flicker.h"
 #include "sim/sensor_model.h"
@@ -37,6 +38,27 @@ double AllInOneWindowTicks(uint32_t ticks, uint16_t backlightWord)
     }
     const double periods = std::max(1.0, std::ceil(ticks * backlightHz / kTicksPerSecond));
     return std::ceil(periods * kTicksPerSecond / backlightHz);
+}
+
+// How long a period measurement takes on the light now in front of the sensors: the longest
+// channel's edges at its present frequency, so a display still moving is averaged over about
+// the time the measurement runs.
+double PeriodWindowUs(const SimInstrument &inst, const AcquisitionWire &wire,
+                      const uint8_t request[kPayloadSize])
+{
+    if (inst.display == nullptr) {
+        return 0.0;
+    }
+    const ChannelValues hz = SensorFrequencies(inst, LightNow(inst));
+    double longest = 0.0;
+    for (int c = 0; c < kSensorChannels; ++c) {
+        const uint16_t edges = wire.GetU16(request + 1 + 2 * c);
+        if (InMask(request[7], c) && edges != 0) {
+            const uint32_t ticks = TicksForEdges(hz[c], edges);
+            longest = std::max(longest, ticks != 0 ? ticks : double{kPeriodTimeLimitTicks});
+        }
+    }
+    return longest / kTicksPerSecond * 1e6;
 }
 
 // The channel's mean frequency over the first `ticks` of the window: the flicker makes a window
@@ -78,7 +100,7 @@ void AnswerFrequency(SimInstrument &inst, const uint8_t request[kPayloadSize],
 {
     const AcquisitionWire wire = AcquisitionWire::For(inst);
     const uint32_t ticks = wire.GetU32(request + 1);
-    const SensorSnapshot sensors = TakeSensorSnapshot(inst);
+    const SensorSnapshot sensors = TakeSensorSnapshot(inst, ticks / kTicksPerSecond * 1e6);
     Counts edges{};
     for (int c = 0; c < kSensorChannels; ++c) {
         edges[c] = EdgesInWindow(MeanHzOverTicks(sensors, c, ticks), ticks, sensors.phase[c]);
@@ -93,7 +115,7 @@ void AnswerPeriod(SimInstrument &inst, const uint8_t request[kPayloadSize],
 {
     const AcquisitionWire wire = AcquisitionWire::For(inst);
     const uint8_t mask = request[7];
-    const SensorSnapshot sensors = TakeSensorSnapshot(inst);
+    const SensorSnapshot sensors = TakeSensorSnapshot(inst, PeriodWindowUs(inst, wire, request));
     Counts ticks{};
     uint32_t longest = 0;
     for (int c = 0; c < kSensorChannels; ++c) {
@@ -116,7 +138,7 @@ void AnswerAllInOne(SimInstrument &inst, const uint8_t request[kPayloadSize],
     const uint32_t ticks = GetU32LE(request + 1);
     const uint8_t mask = request[6];
     const double window = AllInOneWindowTicks(ticks, GetU16LE(request + 7));
-    const SensorSnapshot sensors = TakeSensorSnapshot(inst);
+    const SensorSnapshot sensors = TakeSensorSnapshot(inst, window / kTicksPerSecond * 1e6);
     StartReply(request, reply);
     for (int c = 0; c < kSensorChannels; ++c) {
         if (InMask(mask, c)) {

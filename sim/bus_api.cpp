@@ -83,6 +83,14 @@ ORVI_VIRTUAL_API uint64_t OrviVirtualBusTimeUs(const OrviVirtualBus_t *bus)
     return bus == nullptr ? 0 : BusTime(*bus);
 }
 
+ORVI_VIRTUAL_API void OrviVirtualBusAdvance(OrviVirtualBus_t *bus, uint64_t microseconds)
+{
+    SimLock lock(bus);
+    if (bus != nullptr) {
+        AdvanceTo(*bus, lock.Held(), BusNow(*bus) + microseconds);
+    }
+}
+
 ORVI_VIRTUAL_API void OrviVirtualBusSetLatencyModel(OrviVirtualBus_t *bus, int enabled)
 {
     const SimLock lock(bus);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "sim/display_model.h"
 #include "sim/flicker_waveform.h"
 #include "sim/light_sources.h"
 
@@ -36,9 +37,11 @@ double SampleLevel(const SimLight &light, double start, double interval)
 void Capture(SimInstrument &inst, uint8_t interval)
 {
     SimLight &light = inst.light;
-    const double mean = light.captureCountsPerCandela * SpectrumLuminance(light.radiance);
     const double startSeconds = NowUs(inst) * 1e-6;
     const double intervalSeconds = interval * kIntervalUnitUs * 1e-6;
+    const double windowUs = kCaptureSamples * intervalSeconds * 1e6;
+    const double mean =
+        light.captureCountsPerCandela * SpectrumLuminance(LightSeen(inst, windowUs));
     for (int i = 0; i < kCaptureSamples; ++i) {
         double level =
             mean * SampleLevel(light, startSeconds + i * intervalSeconds, intervalSeconds);

@@ -14,6 +14,7 @@ ORVI_VIRTUAL_API void OrviVirtualSetLightSpectrum(OrviVirtualInstrument_t *inst,
 {
     const SimLock lock(inst);
     if (inst != nullptr) {
+        inst->display = nullptr;
         inst->light.radiance = radiance != nullptr ? SanitisedSpectrum(radiance) : Spectrum{};
     }
 }
@@ -23,6 +24,7 @@ ORVI_VIRTUAL_API void OrviVirtualSetLightBlackbody(OrviVirtualInstrument_t *inst
 {
     const SimLock lock(inst);
     if (inst != nullptr) {
+        inst->display = nullptr;
         inst->light.radiance = BlackbodySpectrum(kelvin, luminance);
     }
 }
@@ -31,6 +33,7 @@ ORVI_VIRTUAL_API void OrviVirtualSetLightD65(OrviVirtualInstrument_t *inst, doub
 {
     const SimLock lock(inst);
     if (inst != nullptr) {
+        inst->display = nullptr;
         inst->light.radiance = D65Spectrum(luminance);
     }
 }
@@ -41,6 +44,7 @@ ORVI_VIRTUAL_API void OrviVirtualSetLightDisplay(OrviVirtualInstrument_t *inst, 
     const SimLock lock(inst);
     if (inst != nullptr) {
         const double drive[kDisplayPrimaries] = {red, green, blue};
+        inst->display = nullptr;
         inst->light.radiance = DisplaySpectrum(drive, luminance);
     }
 }
@@ -59,6 +63,7 @@ ORVI_VIRTUAL_API void OrviVirtualSetDark(OrviVirtualInstrument_t *inst)
 {
     const SimLock lock(inst);
     if (inst != nullptr) {
+        inst->display = nullptr;
         inst->light.radiance = Spectrum{};
     }
 }

@@ -44,36 +44,60 @@ std::array<double, 3> Solve3(const Matrix3 &a, const std::array<double, 3> &b)
     return x;
 }
 
-// Each primary's spectrum at full drive for a white of 1 cd/m^2 at x, y = 0.3127, 0.3290.
-const std::array<Spectrum, kDisplayPrimaries> &UnitPrimaries()
-{
-    static const std::array<Spectrum, kDisplayPrimaries> primaries = [] {
-        std::array<Spectrum, kDisplayPrimaries> shapes{};
-        Matrix3 tristimulus{}; // row c: the c-th tristimulus value of each primary
-        for (int p = 0; p < kDisplayPrimaries; ++p) {
-            for (int k = 0; k < kSpectrumSamples; ++k) {
-                shapes[p][k] = PrimaryShape(p, SampleWavelength(k));
-            }
-            for (int c = 0; c < 3; ++c) {
-                tristimulus[c][p] = ObserverSum(c, shapes[p]);
-            }
-        }
-        constexpr double x = 0.3127;
-        constexpr double y = 0.3290;
-        const std::array<double, 3> weights = Solve3(tristimulus, {x / y, 1.0, (1.0 - x - y) / y});
-        for (int p = 0; p < kDisplayPrimaries; ++p) {
-            for (double &value : shapes[p]) {
-                value *= weights[p];
-            }
-        }
-        return shapes;
-    }();
-    return primaries;
-}
-
 double ValidLuminance(double luminance)
 {
     return std::isfinite(luminance) && luminance > 0.0 ? luminance : 0.0;
+}
+
+} // namespace
+
+std::array<Spectrum, kDisplayPrimaries> ModelPrimaryShapes()
+{
+    std::array<Spectrum, kDisplayPrimaries> shapes{};
+    for (int p = 0; p < kDisplayPrimaries; ++p) {
+        for (int k = 0; k < kSpectrumSamples; ++k) {
+            shapes[p][k] = PrimaryShape(p, SampleWavelength(k));
+        }
+    }
+    return shapes;
+}
+
+bool BalancePrimaries(const std::array<Spectrum, kDisplayPrimaries> &shapes, double x, double y,
+                      std::array<Spectrum, kDisplayPrimaries> *balanced)
+{
+    if (!(y > 0.0) || !(x >= 0.0) || !(x + y <= 1.0)) {
+        return false;
+    }
+    Matrix3 tristimulus{}; // row c: the c-th tristimulus value of each primary
+    for (int p = 0; p < kDisplayPrimaries; ++p) {
+        for (int c = 0; c < 3; ++c) {
+            tristimulus[c][p] = ObserverSum(c, shapes[p]);
+        }
+    }
+    const std::array<double, 3> weights = Solve3(tristimulus, {x / y, 1.0, (1.0 - x - y) / y});
+    for (const double weight : weights) {
+        if (!(weight > 0.0) || !std::isfinite(weight)) {
+            return false;
+        }
+    }
+    for (int p = 0; p < kDisplayPrimaries; ++p) {
+        for (int k = 0; k < kSpectrumSamples; ++k) {
+            (*balanced)[p][k] = shapes[p][k] * weights[p];
+        }
+    }
+    return true;
+}
+
+namespace {
+
+const std::array<Spectrum, kDisplayPrimaries> &UnitPrimaries()
+{
+    static const std::array<Spectrum, kDisplayPrimaries> primaries = [] {
+        std::array<Spectrum, kDisplayPrimaries> balanced{};
+        BalancePrimaries(ModelPrimaryShapes(), 0.3127, 0.3290, &balanced);
+        return balanced;
+    }();
+    return primaries;
 }
 
 } // namespace

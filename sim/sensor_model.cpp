@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "sim/display_model.h"
 #include "sim/le_bytes.h"
 #include "sim/memory_map.h"
 
@@ -41,8 +42,9 @@ double StoredDarkFrequency(const SimInstrument &inst, int channel)
 
 namespace {
 
-// Each channel's response to the light alone, without its dark signal or saturation.
-ChannelValues LightFrequencies(const SimInstrument &inst)
+// Each channel's response to a light alone, without its dark signal or saturation.
+ChannelValues LightFrequencies(const SimInstrument &inst,
+                               const std::array<double, kSpectrumSamples> &radiance)
 {
     constexpr double kPi = 3.141592653589793;
     const bool diffuser = inst.peripherals.diffuserInPlace;
@@ -50,9 +52,8 @@ ChannelValues LightFrequencies(const SimInstrument &inst)
     for (int c = 0; c < kSensorChannels; ++c) {
         double light = 0.0;
         for (int k = 0; k < kSpectrumSamples; ++k) {
-            const double seen = diffuser
-                                    ? kPi * inst.light.radiance[k] * StoredAmbientFactor(inst, k)
-                                    : inst.light.radiance[k];
+            const double seen =
+                diffuser ? kPi * radiance[k] * StoredAmbientFactor(inst, k) : radiance[k];
             light += seen * StoredSensitivity(inst, c, k);
         }
         hz[c] = light;
@@ -64,17 +65,25 @@ ChannelValues LightFrequencies(const SimInstrument &inst)
 
 ChannelValues SensorFrequencies(const SimInstrument &inst)
 {
-    ChannelValues hz = LightFrequencies(inst);
+    return SensorFrequencies(inst, inst.light.radiance);
+}
+
+ChannelValues SensorFrequencies(const SimInstrument &inst,
+                                const std::array<double, kSpectrumSamples> &radiance)
+{
+    ChannelValues hz = LightFrequencies(inst, radiance);
     for (int c = 0; c < kSensorChannels; ++c) {
         hz[c] = Saturated(StoredDarkFrequency(inst, c) + hz[c]);
     }
     return hz;
 }
 
-SensorSnapshot TakeSensorSnapshot(SimInstrument &inst)
+SensorSnapshot TakeSensorSnapshot(SimInstrument &inst, double windowUs)
 {
-    SensorSnapshot snapshot{SensorFrequencies(inst), {}, {}, inst.light.flicker, NowUs(inst) * 1e-6};
-    const ChannelValues light = LightFrequencies(inst);
+    const std::array<double, kSpectrumSamples> seen = LightSeen(inst, windowUs);
+    SensorSnapshot snapshot{SensorFrequencies(inst, seen), {}, {}, inst.light.flicker,
+                            NowUs(inst) * 1e-6};
+    const ChannelValues light = LightFrequencies(inst, seen);
     for (int c = 0; c < kSensorChannels; ++c) {
         const double total = StoredDarkFrequency(inst, c) + light[c];
         snapshot.lightShare[c] = total > 0.0 ? light[c] / total : 0.0;

@@ -28,8 +28,12 @@ double StoredDarkFrequency(const SimInstrument &inst, int channel);
 // radiance through the open aperture, or with the diffuser in place the irradiance pi L of a
 // uniform source of that radiance filling the half-space, through the diffuser.
 ChannelValues SensorFrequencies(const SimInstrument &inst);
+// The same for a radiance of the caller's in front of the sensors.
+ChannelValues SensorFrequencies(const SimInstrument &inst,
+                                const std::array<double, kSpectrumSamples> &radiance);
 
-// What one acquisition sees: each channel's mean frequency with its seeded noise, the phase (0..1)
+// What one acquisition of a window of windowUs opening now sees (sim/display_model.h): each
+// channel's mean frequency with its seeded noise, the phase (0..1)
 // of each pulse train when the measuring window opens (0 when noise is off, so counts are exact),
 // the share of each frequency that comes from the light and so follows its flicker, the flicker,
 // and the bus time at which the window opens.
@@ -40,4 +44,4 @@ struct SensorSnapshot {
     SimFlicker flicker;
     double startSeconds;
 };
-SensorSnapshot TakeSensorSnapshot(SimInstrument &inst);
+SensorSnapshot TakeSensorSnapshot(SimInstrument &inst, double windowUs);

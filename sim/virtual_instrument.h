@@ -116,6 +116,49 @@ struct SimPendingReply {
     bool failsFirstRead = false; // OrviVirtualFaultReadFail: the first read of it fails
 };
 
+// One channel's tone response: how a drive value 0..1 becomes a linear light level 0..1.
+struct SimToneResponse {
+    int curve = OrviVirtualToneSrgb;
+    double gamma = 2.4; // the exponent of the power law and of BT.1886
+};
+
+// What the display shows: a colour over the whole screen, a centred window or one grid cell,
+// black elsewhere.
+struct SimDisplayContent {
+    std::array<double, 3> rgb{};
+    int area = OrviVirtualAreaFull;
+    double windowPercent = 100.0;
+    uint32_t columns = 1, rows = 1, column = 0, row = 0;
+};
+
+// A change of the content, from which the screen moves along the response curve.
+struct SimDisplayChange {
+    uint64_t atUs;
+    double responseUs; // the response time in force when it was made
+    SimDisplayContent content;
+};
+
+struct OrviVirtualDisplay_t {
+    OrviVirtualBus_t *bus = nullptr;
+    // Each primary at full drive, scaled so that the three add up to a white of 1 cd/m^2 at the
+    // white point.
+    std::array<std::array<double, kSpectrumSamples>, 3> primaries{};
+    std::array<std::array<double, kSpectrumSamples>, 3> primaryShapes{}; // as the caller set them
+    double whiteX = 0.3127, whiteY = 0.3290;
+    double whiteLuminance = 120.0; // cd/m^2 at RGB 1, 1, 1 (black included)
+    double blackLuminance = 0.12;  // cd/m^2 at RGB 0, 0, 0
+    std::array<SimToneResponse, 3> tone{};
+    double interaction = 0.01;
+    double responseUs = 20000.0;
+    double luminanceFalloff = 0.15; // luminance lost at the corners, as a fraction of the centre's
+    double colourShift = 0.04;      // red gain rise (and blue gain fall) from left to right edge
+    double noiseRelative = 0.0;
+    SimRandom noise{1};
+    std::vector<SimDisplayChange> changes; // oldest first; never empty
+    bool closed = false;                   // its patch source refuses patches
+};
+using SimDisplay = OrviVirtualDisplay_t;
+
 struct OrviVirtualInstrument_t {
     OrviVirtualBus_t *bus = nullptr;
     uint32_t position = 0; // place on the bus, from 0
@@ -130,6 +173,9 @@ struct OrviVirtualInstrument_t {
     SimPeripherals peripherals;
     SimMemoryFaults memoryFaults[2]; // OrviVirtualInternalMemory, OrviVirtualExternalMemory
     SimLight light;
+    // When set, the light is what this display shows at (displayX, displayY) of its screen.
+    SimDisplay *display = nullptr;
+    double displayX = 0.5, displayY = 0.5;
 
     std::deque<SimFault> faults;
     std::deque<SimScriptedReply> scriptedReplies;
@@ -156,6 +202,7 @@ struct OrviVirtualBus_t {
     mutable std::mutex mutex;
     std::vector<std::unique_ptr<SimInstrument>> instruments;
     std::vector<std::unique_ptr<SimConnection>> connections; // kept until the bus goes
+    std::vector<std::unique_ptr<SimDisplay>> displays;
     uint64_t timeUs = 0;
     bool latencyModel = false;
     bool realTime = false;

@@ -124,8 +124,9 @@ TEST(CgatsRead, ValuesAreKeptExactlyAsWritten)
                              "END_DATA\r\n"
                              "\r\n"
                              "CTI2\r\n"
-                             "NUMBER_OF_FIELDS 1\r\nBEGIN_DATA_FORMAT\r\nINDEX\r\nEND_DATA_FORMAT\r\n"
-                             "NUMBER_OF_SETS 1\r\nBEGIN_DATA\r\n1\r\nEND_DATA\r\n";
+                             "NUMBER_OF_FIELDS 2\r\nBEGIN_DATA_FORMAT\r\nINDEX LABEL\r\n"
+                             "END_DATA_FORMAT\r\n"
+                             "NUMBER_OF_SETS 1\r\nBEGIN_DATA\r\n1 DESCRIPTOR\r\nEND_DATA\r\n";
     const CgatsRead read = ReadCgats(text);
     ASSERT_EQ(read.status, OrvcOk) << read.why;
     OrvcCgats_t *cgats = read.cgats.get();
@@ -161,6 +162,7 @@ TEST(CgatsRead, ValuesAreKeptExactlyAsWritten)
     }
     EXPECT_EQ(Cell(cgats, 0, 2, 0), "<none>");
     EXPECT_EQ(Cell(cgats, 1, 0, 0), "1");
+    EXPECT_EQ(Cell(cgats, 1, 0, 1), "DESCRIPTOR") << "a LABEL that names a keyword stays as it is";
 
     double value = 0.0;
     ASSERT_EQ(OrvcCgatsCellNumber(first, 0, 1, &value, nullptr, 0), OrvcOk);

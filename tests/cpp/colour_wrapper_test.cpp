@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,74 @@ TEST(ColourWrapper, UndefinedIsEmptyAndInvalidThrows)
     const auto white = orvi::colour::lab({95.047, 100.0, 108.883}, {95.047, 100.0, 108.883});
     ASSERT_TRUE(white);
     EXPECT_EQ(orvi::colour::delta_e2000(*white, *white), 0.0);
+}
+
+TEST(ColourWrapper, PatchesAreMeasuredOnTheVirtualDisplayAndAFailureNamesItsPatch)
+{
+    orvi::VirtualBus bus;
+    orvi::VirtualDisplay display = bus.add_display();
+    bus.add().set_noise(0.0).place_on(display);
+    orvi::Registry registry;
+    orvi::Instrument instrument = registry.instrument(0);
+    instrument.open();
+    OrvcPatchSource_t source{};
+    ASSERT_EQ(OrviVirtualDisplayPatchSource(display.get(), &source), 0);
+    OrvcPatchLoopOptions_t options{};
+    options.settleMs = 20;
+    options.wait = OrviVirtualBusWait;
+    options.waitContext = bus.get();
+    const std::vector<std::array<double, 3>> colours = {{1, 1, 1}, {0.2, 0.5, 0.9}};
+    std::vector<std::uint32_t> seen;
+    const auto readings = orvi::colour::measure_patches(
+        instrument, source, colours, options,
+        [&seen](std::uint32_t index, const orvi::colour::PatchReading &) {
+            seen.push_back(index);
+        });
+    ASSERT_EQ(readings.size(), 2u);
+    EXPECT_EQ(seen, (std::vector<std::uint32_t>{0, 1}));
+    const double truth = display.true_xyz(0.2, 0.5, 0.9)[1];
+    EXPECT_NEAR(readings[1].xyz.Y, truth, 0.02 * truth);
+
+    OrviVirtualDisplaySetClosed(display.get(), 1);
+    try {
+        orvi::colour::measure_patches(instrument, source, colours, options);
+        ADD_FAILURE() << "a closed display's source must stop the run";
+    } catch (const orvi::colour::Error &error) {
+        EXPECT_EQ(error.status(), OrvcErrPatchSource);
+        EXPECT_NE(std::string(error.what()).find("patch 1 of 2"), std::string::npos)
+            << error.what();
+    }
+}
+
+TEST(ColourWrapper, SpectraAreTypedAndTheirFaultsCarryTheReason)
+{
+    const orvi::colour::Spectrum d65 = orvi::colour::illuminant_d65();
+    EXPECT_EQ(d65[560 - ORVC_SPECTRUM_FIRST_NM], 100.0);
+    const auto light = orvi::colour::scale_spectrum(d65, 50.0);
+    ASSERT_TRUE(light);
+    EXPECT_NEAR(orvi::colour::spectrum_xyz(*light).Y, 50.0, 1e-9);
+    EXPECT_FALSE(orvi::colour::scale_spectrum(orvi::colour::Spectrum{}, 50.0));
+    EXPECT_NEAR(orvi::colour::spectral_locus(700).x, 0.7347, 1e-4);
+    EXPECT_THROW((void)orvi::colour::spectral_locus(900), orvi::colour::Error);
+
+    const orvi::colour::Spectrum read = orvi::colour::read_spectrum_text("380 1\n730 2\n", "lamp");
+    EXPECT_EQ(read.front(), 1.0);
+    EXPECT_EQ(read.back(), 2.0);
+    try {
+        (void)orvi::colour::read_spectrum_text("380 1\n390 0,5\n", "lamp.txt");
+        ADD_FAILURE() << "no orvi::colour::Error";
+    } catch (const orvi::colour::Error &error) {
+        EXPECT_EQ(error.status(), OrvcErrFileSyntax);
+        EXPECT_NE(error.why().find("lamp.txt:2: expected two numbers"), std::string::npos)
+            << error.why();
+    }
+    try {
+        (void)orvi::colour::read_spectrum_file("/nonexistent/lamp.txt");
+        ADD_FAILURE() << "no orvi::colour::Error";
+    } catch (const orvi::colour::Error &error) {
+        EXPECT_EQ(error.status(), OrvcErrFileOpen);
+        EXPECT_NE(error.why().find("lamp.txt"), std::string::npos) << error.why();
+    }
 }
 
 } // namespace

@@ -657,4 +657,19 @@ TEST(Chromaticity, HelpersFollowTheCIEFormulaeAndRefuseUndefinedPoints)
     EXPECT_FALSE((orvi::Chromaticity{-1.0, -1.0}.uv()));
 }
 
+TEST(VirtualDisplayWrapper, AnInstrumentOnTheDisplayReadsWhatItShows)
+{
+    orvi::VirtualBus bus;
+    orvi::VirtualDisplay display = bus.add_display();
+    display.set_luminance(150.0, 0.15).set_response_time(std::chrono::milliseconds(30));
+    bus.add().set_noise(0.0).place_on(display);
+    orvi::Registry registry;
+    orvi::Instrument instrument = registry.instrument(0);
+    instrument.open();
+    display.show(1.0, 1.0, 1.0);
+    bus.advance(std::chrono::milliseconds(30));
+    EXPECT_NEAR(instrument.measure_yxy().Y, display.true_xyz(1.0, 1.0, 1.0)[1], 3.0);
+    EXPECT_NEAR(display.true_xyz(1.0, 1.0, 1.0)[1], 150.0, 1e-9);
+}
+
 } // namespace

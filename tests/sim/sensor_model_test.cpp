@@ -50,9 +50,9 @@ TEST(SensorModel, NoiseIsSeededAndOffMeansExact)
         bare->inst.light.noiseRelative = 0.01;
         bare->inst.light.noise.Seed(42);
     }
-    const SensorSnapshot a = TakeSensorSnapshot(first.inst);
-    const SensorSnapshot b = TakeSensorSnapshot(second.inst);
-    const SensorSnapshot next = TakeSensorSnapshot(first.inst);
+    const SensorSnapshot a = TakeSensorSnapshot(first.inst, 0.0);
+    const SensorSnapshot b = TakeSensorSnapshot(second.inst, 0.0);
+    const SensorSnapshot next = TakeSensorSnapshot(first.inst, 0.0);
     EXPECT_EQ(a.hz, b.hz);
     EXPECT_EQ(a.phase, b.phase);
     EXPECT_NE(a.hz, next.hz);
@@ -65,7 +65,7 @@ TEST(SensorModel, NoiseIsSeededAndOffMeansExact)
     }
 
     first.inst.light.noiseRelative = 0.0;
-    const SensorSnapshot exact = TakeSensorSnapshot(first.inst);
+    const SensorSnapshot exact = TakeSensorSnapshot(first.inst, 0.0);
     EXPECT_EQ(exact.hz, SensorFrequencies(first.inst));
     EXPECT_EQ(exact.phase, (ChannelValues{0.0, 0.0, 0.0}));
 }

@@ -186,6 +186,24 @@ TEST_F(CcssTest, CalibrationsShowTheCcssEntryAsCurrent)
     EXPECT_EQ(entries.back().at("name"), "Synthetic three-primary panel");
 }
 
+// The catalogue keeps 31 characters of the label: the tool says so, and what it says is what the
+// catalogue shows.
+TEST_F(CcssTest, ALabelTheCatalogueCutsIsWarnedAbout)
+{
+    std::string text = CcssText(380.0, 730.0, 36);
+    text.replace(text.find("Test panel"), 10, "Test panel with a long model name");
+    std::ofstream(Path("panel.ccss")) << text;
+    const auto run =
+        RunTool({"--simulate", "--format", "json", "calibrations", "--ccss", Path("panel.ccss")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "orvi: warning: " + Path("panel.ccss") +
+                           ": the label 'LCD Test panel with a long model name' is cut to 31 "
+                           "characters in the catalogue: 'LCD Test panel with a long mode'\n");
+    const auto entries = ParseJsonLines(run.out);
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.back().at("label"), "LCD Test panel with a long mode");
+}
+
 TEST_F(CcssTest, UnusableCcssFilesAreRefusedWithASentence)
 {
     const std::string good = CcssText(380.0, 730.0, 36);
@@ -235,7 +253,7 @@ TEST_F(CcssTest, SpectralSpFileLightsTheVirtualInstrument)
         const char *name;
         std::string text;
         const char *message;
-    } refused[] = {{"two.sp", SpectralText("SPECT", 380.0, 730.0, 36, {0, 1}), "a light is one"},
+    } refused[] = {{"two.sp", SpectralText("SPECT", 380.0, 730.0, 36, {0, 1}), "a spectrum file holds one"},
                    {"narrow.sp", SpectralText("SPECT", 390.0, 730.0, 35, {3}), "must cover"}};
     for (const auto &c : refused) {
         std::ofstream(Path(c.name)) << c.text;

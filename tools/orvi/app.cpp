@@ -5,7 +5,6 @@
 
 #include "tools/orvi/cli_checks.h"
 #include "tools/orvi/commands.h"
-#include "tools/orvi/status_text.h"
 #include "tools/orvi/tool_error.h"
 
 namespace {
@@ -47,6 +46,10 @@ const std::map<std::string, std::string> kExamples = {
     {"reset", "  orvi memory reset --memory external --yes"},
     {"led", "  orvi led --mode blink --time1 0.2 --time2 0.2 --count 5"},
     {"selftest", "  orvi selftest\n  orvi --simulate selftest"},
+    {"patches", "  orvi --simulate patches /usr/share/colord/ti1/display-normal.ti1 -o out.ti3\n"
+                "  orvi patches set.ti1 -o set.ti3 --patch-command 'gen --rgb {r8} {g8} {b8}'\n"
+                "  orvi patches set.ti1 -o set.ti3 --manual --settle auto --precision 0.002\n"
+                "  orvi patches set.ti1 -o set.ti3 --manual --resume      after an interruption"},
 };
 
 constexpr const char *kCommandFooter =
@@ -122,6 +125,7 @@ int RunOrvi(int argc, const char *const *argv, std::ostream &out, std::ostream &
     AddMeasureCommands(app, options);
     AddCalibrationCommands(app, options);
     AddMemoryCommands(app, options);
+    AddPatchCommands(app, options);
     DescribeCommands(app);
     try {
         app.parse(argc, argv);

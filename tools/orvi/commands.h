@@ -19,3 +19,4 @@ void AddDeviceCommands(CLI::App &app, GlobalOptions &options);      // list, inf
 void AddMeasureCommands(CLI::App &app, GlobalOptions &options);     // measure, ambient, flicker
 void AddCalibrationCommands(CLI::App &app, GlobalOptions &options); // calibrations, fit
 void AddMemoryCommands(CLI::App &app, GlobalOptions &options);      // memory dump|restore|reset
+void AddPatchCommands(CLI::App &app, GlobalOptions &options);       // patches

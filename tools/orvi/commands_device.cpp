@@ -10,7 +10,6 @@
 #include "tools/orvi/cli_checks.h"
 #include "tools/orvi/commands.h"
 #include "tools/orvi/record_state.h"
-#include "tools/orvi/status_text.h"
 #include "tools/orvi/tool_error.h"
 
 namespace {

@@ -11,7 +11,6 @@
 #include "tools/orvi/commands.h"
 #include "tools/orvi/file_writer.h"
 #include "tools/orvi/memory_image.h"
-#include "tools/orvi/status_text.h"
 #include "tools/orvi/tool_error.h"
 
 namespace {

@@ -32,7 +32,8 @@ void AddMeasureFileOptions(CLI::App *command, MeasureFileOptions &options)
     command
         ->add_option("--ccmx", options.ccmx,
                      "Correct every reading's XYZ with this colorimeter correction matrix "
-                     "(CCMX): reference = M x instrument")
+                     "(CCMX): reference = M x instrument; not with --ccss, whose calibration "
+                     "is not the one the matrix was made for")
         ->check(CLI::ExistingFile);
     command
         ->add_option("--plot", options.plot,

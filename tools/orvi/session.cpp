@@ -8,48 +8,29 @@ Session::Session(const GlobalOptions &options) : options(options)
     if (!options.simulate) {
         return;
     }
-    bus = OrviVirtualBusCreate();
-    try {
-        OrviVirtualInstrument_t *instrument = OrviVirtualBusAddInstrument(bus, 0, 0);
-        ApplyLight(instrument, options.light);
-        if (options.flickerHz > 0.0) {
-            OrviVirtualSetFlicker(instrument, OrviVirtualSquare, options.flickerHz, 0.8, 0.5);
-        }
-        Check(OrviVirtualBusInstall(bus), "installing the virtual instrument");
-    } catch (...) {
-        // The destructor does not run for a constructor that throws (a bad --light).
-        OrviVirtualBusDestroy(bus);
-        throw;
-    }
-}
-
-Session::~Session()
-{
-    if (initialized) {
-        OrviDestroy();
-    }
-    if (bus != nullptr) {
-        OrviSetHidBackend(nullptr);
-        OrviVirtualBusDestroy(bus);
+    bus.emplace();
+    OrviVirtualInstrument_t *instrument = bus->add().get();
+    ApplyLight(instrument, options.light);
+    if (options.flickerHz > 0.0) {
+        OrviVirtualSetFlicker(instrument, OrviVirtualSquare, options.flickerHz, 0.8, 0.5);
     }
 }
 
 bool Session::FindInstruments()
 {
-    if (!initialized) {
-        initialized = true;
-        const OrviStatus_t status = OrviInitialize();
-        if (status != OrviErrNoDeviceFound) {
-            Check(status, "looking for instruments");
+    if (!registry) {
+        try {
+            registry.emplace();
+        } catch (const orvi::Error &error) {
+            throw ToolError("looking for instruments", error.status());
         }
-        found = status == OrviSuccess;
     }
-    return found;
+    return registry->size() > 0;
 }
 
 uint32_t Session::Count() const
 {
-    return OrviGetNumberOfDevices();
+    return registry ? registry->size() : 0;
 }
 
 void *Session::Instrument(uint32_t index)
@@ -57,18 +38,26 @@ void *Session::Instrument(uint32_t index)
     if (!FindInstruments()) {
         throw ToolError(NoInstrumentAdvice(), OrviErrNoDeviceFound);
     }
-    void *handle = nullptr;
-    if (OrviGetDeviceHandle(index, &handle) != OrviSuccess) {
+    if (index >= Count()) {
         throw UsageError("--device " + std::to_string(index) + ": there are only " +
                          std::to_string(Count()) + " instruments (0 to " +
                          std::to_string(Count() - 1) + ")");
     }
-    return handle;
+    return registry->instrument(index).handle();
 }
 
 OrviVirtualInstrument_t *Session::Virtual() const
 {
-    return bus != nullptr ? OrviVirtualBusInstrument(bus, 0) : nullptr;
+    return bus ? (*bus)[0].get() : nullptr;
+}
+
+OrviVirtualDisplay_t *Session::Display()
+{
+    if (display == nullptr && bus) {
+        display = OrviVirtualBusAddDisplay(bus->get());
+        OrviVirtualPlaceOnDisplay(Virtual(), display, 0.5, 0.5);
+    }
+    return display;
 }
 
 void *Session::OpenInstrument()

@@ -4,10 +4,11 @@
 
 #include <cstdint>
 #include <iostream>
+#include <optional>
 #include <string>
 
-#include "orvi.h"
-#include "orvi_virtual.h"
+#include "orvi.hpp"
+#include "orvi_virtual.hpp"
 #include "tools/orvi/output.h"
 
 struct GlobalOptions {
@@ -23,9 +24,6 @@ struct GlobalOptions {
 class Session {
 public:
     explicit Session(const GlobalOptions &options);
-    ~Session();
-    Session(const Session &) = delete;
-    Session &operator=(const Session &) = delete;
 
     // Registers the instruments (once); false when none is found.
     bool FindInstruments();
@@ -37,13 +35,19 @@ public:
     void *OpenInstrument();
     // The virtual instrument behind --simulate, or null.
     OrviVirtualInstrument_t *Virtual() const;
+    // Its bus, or null.
+    OrviVirtualBus_t *Bus() const { return bus ? bus->get() : nullptr; }
+    // With --simulate, a virtual display the virtual instrument hangs in front of (made at the
+    // first call); null otherwise.
+    OrviVirtualDisplay_t *Display();
     const GlobalOptions &Options() const { return options; }
 
 private:
     GlobalOptions options;
-    OrviVirtualBus_t *bus = nullptr;
-    bool initialized = false;
-    bool found = false;
+    // The bus outlives the registry: the registry's instruments talk to it until they go.
+    std::optional<orvi::VirtualBus> bus;
+    std::optional<orvi::Registry> registry;
+    OrviVirtualDisplay_t *display = nullptr;
 };
 
 // "no instrument found" with what to check, for list and for any command that needs one.

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "orvi.hpp"
+
 struct ToolError : std::runtime_error {
     ToolError(const std::string &what, int32_t status) : std::runtime_error(what), status(status) {}
     int32_t status;
@@ -27,4 +29,10 @@ inline void Check(int32_t status, const std::string &step)
     if (status != 0) {
         throw ToolError(step, status);
     }
+}
+
+// "<sentence> (<name>, <value>)", e.g. "... refused (OrviErrInstrumentLocked, -505)".
+inline std::string DescribeStatus(int32_t status)
+{
+    return orvi::Error(static_cast<OrviStatus_t>(status), "").description();
 }

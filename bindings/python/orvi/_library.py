@@ -171,6 +171,25 @@ _VIRTUAL = {
     "OrviVirtualSetLocked": (None, [_void_p, ctypes.c_int]),
     "OrviVirtualSetUnlockKey": (None, [_void_p, ctypes.c_char_p]),
     "OrviVirtualSetDiffuserInPlace": (None, [_void_p, ctypes.c_int]),
+    "OrviVirtualBusAdvance": (None, [_void_p, ctypes.c_uint64]),
+    "OrviVirtualBusAddDisplay": (_void_p, [_void_p]),
+    "OrviVirtualPlaceOnDisplay": (None, [_void_p, _void_p, ctypes.c_double, ctypes.c_double]),
+    "OrviVirtualDisplaySetWhitePoint": (ctypes.c_int, [_void_p, ctypes.c_double, ctypes.c_double]),
+    "OrviVirtualDisplaySetLuminance": (None, [_void_p, ctypes.c_double, ctypes.c_double]),
+    "OrviVirtualDisplaySetToneResponse": (None, [_void_p, ctypes.c_int, ctypes.c_int,
+                                                 ctypes.c_double]),
+    "OrviVirtualDisplaySetInteraction": (None, [_void_p, ctypes.c_double]),
+    "OrviVirtualDisplaySetResponseTime": (None, [_void_p, ctypes.c_double]),
+    "OrviVirtualDisplaySetUniformity": (None, [_void_p, ctypes.c_double, ctypes.c_double]),
+    "OrviVirtualDisplaySetNoise": (None, [_void_p, ctypes.c_double, ctypes.c_uint32]),
+    "OrviVirtualDisplayShow": (None, [_void_p, ctypes.c_double, ctypes.c_double, ctypes.c_double,
+                                      ctypes.c_int, ctypes.c_double, ctypes.c_uint32,
+                                      ctypes.c_uint32, ctypes.c_uint32, ctypes.c_uint32]),
+    "OrviVirtualDisplayTrueXYZ": (ctypes.c_int, [_void_p, ctypes.c_double, ctypes.c_double,
+                                                 ctypes.c_double, ctypes.c_double,
+                                                 ctypes.c_double, _double_p]),
+    "OrviVirtualDisplayPatchSource": (ctypes.c_int, [_void_p, _void_p]),
+    "OrviVirtualDisplaySetClosed": (None, [_void_p, ctypes.c_int]),
 }
 
 
@@ -218,6 +237,7 @@ class OrvcPatchWindowOptions(ctypes.Structure):
 
 PATCH_WINDOW_URL_SIZE = 64  # ORVC_PATCH_WINDOW_URL_SIZE
 
+
 class OrvcFlickerCapture(ctypes.Structure):
     _fields_ = [("interval", ctypes.c_uint8), ("samples", ctypes.c_uint8 * 256)]
 
@@ -230,11 +250,35 @@ class OrvcFlickerResult(ctypes.Structure):
                 ("meanLevel", ctypes.c_double), ("instrumentStatus", ctypes.c_int32)]
 
 
+class OrvcPatchReading(ctypes.Structure):
+    _fields_ = [("xyz", OrvcXYZ), ("integrationSeconds", ctypes.c_double),
+                ("repeatabilityY", ctypes.c_double)]
+
+
+OrvcWaitFunction = ctypes.CFUNCTYPE(None, _void_p, ctypes.c_uint32)
+OrvcMeasuredFunction = ctypes.CFUNCTYPE(_status, _void_p, ctypes.POINTER(OrvcPatch),
+                                        ctypes.POINTER(OrvcPatchReading))
+
+
+class OrvcPatchLoopOptions(ctypes.Structure):
+    _fields_ = [("settleMs", ctypes.c_uint32), ("integrationSeconds", ctypes.c_double),
+                ("precision", ctypes.c_double), ("probeSeconds", ctypes.c_double),
+                ("maxIntegrationSeconds", ctypes.c_double), ("wait", OrvcWaitFunction),
+                ("waitContext", _void_p), ("measured", OrvcMeasuredFunction),
+                ("measuredContext", _void_p)]
+
+
 _COLOUR = {
     "OrvcAnalyseFlicker": (_status, [ctypes.POINTER(OrvcFlickerCapture), ctypes.c_size_t,
                                      ctypes.POINTER(OrvcFlickerResult), ctypes.c_char_p,
                                      ctypes.c_size_t]),
     "OrvcMeasureFlicker": (_status, [_void_p, ctypes.POINTER(OrvcFlickerResult), ctypes.c_char_p,
+                                     ctypes.c_size_t]),
+    "OrvcMeasurePatches": (_status, [_void_p, ctypes.POINTER(OrvcPatchSource),
+                                     ctypes.POINTER(OrvcPatch), ctypes.c_uint32,
+                                     ctypes.POINTER(OrvcPatchLoopOptions),
+                                     ctypes.POINTER(OrvcPatchReading),
+                                     ctypes.POINTER(ctypes.c_uint32), ctypes.c_char_p,
                                      ctypes.c_size_t]),
     "OrvcStatusName": (ctypes.c_char_p, [_status]),
     "OrvcStatusText": (ctypes.c_char_p, [_status]),
@@ -250,6 +294,14 @@ _COLOUR = {
     "OrvcPlanckianLocus": (_status, [ctypes.c_double, ctypes.POINTER(OrvcxyY)]),
     "OrvcCorrelatedColourTemperature": (_status, [ctypes.POINTER(OrvcxyY),
                                                   ctypes.POINTER(OrvcCCT)]),
+    "OrvcSpectrumXYZ": (_status, [_double_p, ctypes.POINTER(OrvcXYZ)]),
+    "OrvcScaleSpectrumToLuminance": (_status, [_double_p, ctypes.c_double]),
+    "OrvcSpectralLocus": (_status, [ctypes.c_uint32, ctypes.POINTER(OrvcxyY)]),
+    "OrvcIlluminantD65": (_status, [_double_p]),
+    "OrvcSpectrumReadText": (_status, [ctypes.c_char_p, ctypes.c_size_t, ctypes.c_char_p,
+                                       _double_p, ctypes.c_char_p, ctypes.c_size_t]),
+    "OrvcSpectrumReadFile": (_status, [ctypes.c_char_p, _double_p, ctypes.c_char_p,
+                                       ctypes.c_size_t]),
     "OrvcPatchWindowOpen": (_status, [ctypes.POINTER(OrvcPatchWindowOptions),
                                       ctypes.POINTER(_void_p), ctypes.c_char_p, ctypes.c_size_t,
                                       ctypes.c_char_p, ctypes.c_size_t]),

@@ -1,5 +1,6 @@
-"""Colorimetry and numbers of liborvi-colour: chromaticity, u′v′, CIELAB, CIEDE2000, correlated
-colour temperature and Δuv, and the SDK's reader of decimal numbers.
+"""Colorimetry, spectra and numbers of liborvi-colour: chromaticity, u′v′, CIELAB, CIEDE2000,
+correlated colour temperature and Δuv, spectra on the SDK's 380-730 nm grid (351 values, one a
+nanometre) and their files, and the SDK's reader of decimal numbers.
 
     from orvi import colour
     xy = colour.chromaticity(reading_xyz)           # None when X + Y + Z is 0
@@ -10,7 +11,8 @@ finite raises ColourError. The definitions are those of orvi_colour.h (docs/colo
 """
 
 import ctypes
-from typing import NamedTuple, Optional
+import os
+from typing import List, NamedTuple, Optional, Sequence
 
 from . import _library
 
@@ -223,3 +225,74 @@ def measure_flicker(instrument) -> Flicker:
     if code != _OK:
         raise ColourError(code, "OrvcMeasureFlicker", why.value.decode())
     return _flicker(result)
+
+
+SPECTRUM_SAMPLES = 351
+SPECTRUM_FIRST_NM = 380
+
+
+def _grid(spectrum: Sequence[float]):
+    if len(spectrum) != SPECTRUM_SAMPLES:
+        raise ValueError("a spectrum has %d values (380 to 730 nm), not %d"
+                         % (SPECTRUM_SAMPLES, len(spectrum)))
+    return (ctypes.c_double * SPECTRUM_SAMPLES)(*spectrum)
+
+
+def spectrum_xyz(spectrum: Sequence[float]):
+    """X, Y, Z (an orvi.XYZ) of 351 values of spectral radiance under the built-in observer
+    (times 683.002: a radiance in W/(sr·m²·nm) gives Y in cd/m²)."""
+    from .results import XYZ
+    out = _library.OrvcXYZ()
+    _defined(_library.colour().OrvcSpectrumXYZ(_grid(spectrum), ctypes.byref(out)),
+             "OrvcSpectrumXYZ")
+    return XYZ(out.X, out.Y, out.Z)
+
+
+def scale_spectrum(spectrum: Sequence[float], luminance: float) -> Optional[List[float]]:
+    """The spectrum scaled to a luminance in cd/m²; None when its own luminance is not above 0."""
+    values = _grid(spectrum)
+    if not _defined(_library.colour().OrvcScaleSpectrumToLuminance(values, luminance),
+                    "OrvcScaleSpectrumToLuminance"):
+        return None
+    return list(values)
+
+
+def spectral_locus(nm: int) -> Chromaticity:
+    """x, y of monochromatic light at a whole wavelength from 380 to 730 nm."""
+    out = _library.OrvcxyY()
+    _defined(_library.colour().OrvcSpectralLocus(nm, ctypes.byref(out)), "OrvcSpectralLocus")
+    return Chromaticity(out.x, out.y)
+
+
+def illuminant_d65() -> List[float]:
+    """CIE D65's relative spectral power on the grid (S(560 nm) = 100)."""
+    values = (ctypes.c_double * SPECTRUM_SAMPLES)()
+    _defined(_library.colour().OrvcIlluminantD65(values), "OrvcIlluminantD65")
+    return list(values)
+
+
+def _read(operation: str, call) -> List[float]:
+    values = (ctypes.c_double * SPECTRUM_SAMPLES)()
+    why = ctypes.create_string_buffer(1024)
+    code = call(values, why)
+    if code != _OK:
+        raise ColourError(code, operation, why.value.decode(errors="replace"))
+    return list(values)
+
+
+def read_spectrum_text(text, source: str = "spectrum text") -> List[float]:
+    """A spectrum text (str or bytes: lines "nm value") on the grid; ColourError, whose `why`
+    names `source` and the line, when it is refused."""
+    data = text.encode() if isinstance(text, str) else bytes(text)
+    library = _library.colour()
+    return _read("OrvcSpectrumReadText", lambda values, why: library.OrvcSpectrumReadText(
+        data, len(data), source.encode(), values, why, len(why)))
+
+
+def read_spectrum_file(path) -> List[float]:
+    """A spectrum file on the grid: CGATS when its name ends in .sp, otherwise a text; ColourError
+    with the reason in `why` when it is refused."""
+    encoded = os.fsdecode(path).encode()
+    library = _library.colour()
+    return _read("OrvcSpectrumReadFile", lambda values, why: library.OrvcSpectrumReadFile(
+        encoded, values, why, len(why)))

@@ -3,7 +3,7 @@ corrections, read and written by the C library (its rules: docs/file-formats.md)
 
     from orvi import colour_files
     ccss = colour_files.read_ccss_file("panel.ccss")  # FileError with the reason otherwise
-    ccss.display_data                                 # what OrviSetCalibrationFromBuffer takes
+    instrument.calibrate_from_buffer(ccss.display_data)
     ccmx = colour_files.read_ccmx_file("meter.ccmx")
     corrected = colour_files.apply_ccmx(ccmx, instrument.last_xyz())
 
@@ -55,7 +55,7 @@ class CgatsTable(NamedTuple):
 
 
 class Ccss(NamedTuple):
-    """A CCSS file: the display data for OrviSetCalibrationFromBuffer, the samples
+    """A CCSS file: the display data for Instrument.calibrate_from_buffer, the samples
     (name, 351 values on 380-730 nm), the texts in full and what the display data cuts."""
     display_data: bytes
     samples: List[Tuple[str, List[float]]]

@@ -1,7 +1,7 @@
 """The virtual Orvi instrument, for tests and development without hardware."""
 
 import ctypes
-from typing import Any, Iterable, List
+from typing import Any, Iterable, List, Tuple
 
 from . import _library
 from .errors import check
@@ -9,9 +9,58 @@ from .errors import check
 STEADY, SQUARE, SINE = 0, 1, 2
 # What one sample of the virtual capture is: the light at an instant, or counted over the interval.
 CAPTURE_INSTANTANEOUS, CAPTURE_INTEGRATED = 0, 1
+TONE_POWER, TONE_SRGB, TONE_BT1886 = 0, 1, 2
 
 # The light a new instrument sees: the white of the model display at 100 cd/m², as in the tool.
 DEFAULT_WHITE_LUMINANCE = 100.0
+
+
+class VirtualDisplay:
+    """A virtual display on a bus (the model of orvi_virtual.h); instruments are placed on it."""
+
+    def __init__(self, pointer: int):
+        self._pointer = pointer
+        self._lib = _library.virtual()
+
+    def luminance(self, white: float, black: float) -> None:
+        """White and black luminance, cd/m²."""
+        self._lib.OrviVirtualDisplaySetLuminance(self._pointer, white, black)
+
+    def white_point(self, x: float, y: float) -> None:
+        """The chromaticity of white; ValueError when the primaries cannot mix it."""
+        if self._lib.OrviVirtualDisplaySetWhitePoint(self._pointer, x, y) != 0:
+            raise ValueError(f"the display's primaries cannot mix a white at {x}, {y}")
+
+    def tone_response(self, curve: int, gamma: float = 2.4, channel: int = -1) -> None:
+        """TONE_POWER, TONE_SRGB or TONE_BT1886 for one channel (0..2) or all (-1)."""
+        self._lib.OrviVirtualDisplaySetToneResponse(self._pointer, channel, curve, gamma)
+
+    def interaction(self, k: float) -> None:
+        """The channel interaction, 0..0.5."""
+        self._lib.OrviVirtualDisplaySetInteraction(self._pointer, k)
+
+    def response_time(self, milliseconds: float) -> None:
+        """The time a new colour takes to reach the screen."""
+        self._lib.OrviVirtualDisplaySetResponseTime(self._pointer, milliseconds)
+
+    def uniformity(self, luminance_falloff: float, colour_shift: float) -> None:
+        """Luminance lost in the corners (fraction) and the red-to-blue shift across."""
+        self._lib.OrviVirtualDisplaySetUniformity(self._pointer, luminance_falloff, colour_shift)
+
+    def noise(self, relative: float, seed: int = 1) -> None:
+        """The display's own reading-to-reading noise."""
+        self._lib.OrviVirtualDisplaySetNoise(self._pointer, relative, seed)
+
+    def show(self, red: float, green: float, blue: float) -> None:
+        """A colour over the whole screen, from now on (bus time)."""
+        self._lib.OrviVirtualDisplayShow(self._pointer, red, green, blue, 0, 100.0, 1, 1, 0, 0)
+
+    def true_xyz(self, red: float, green: float, blue: float, x: float = 0.5,
+                 y: float = 0.5) -> Tuple[float, float, float]:
+        """The exact settled XYZ (cd/m²) of a colour at a position: ground truth."""
+        xyz = (ctypes.c_double * 3)()
+        self._lib.OrviVirtualDisplayTrueXYZ(self._pointer, red, green, blue, x, y, xyz)
+        return (xyz[0], xyz[1], xyz[2])
 
 
 class VirtualInstrument:
@@ -51,6 +100,10 @@ class VirtualInstrument:
         """Backlight flicker of the light: STEADY, SQUARE or SINE at this frequency (Hz), in the
         order of OrviVirtualSetFlicker."""
         self._lib.OrviVirtualSetFlicker(self._pointer, waveform, frequency, depth, duty_cycle)
+
+    def place_on(self, display: "VirtualDisplay", x: float = 0.5, y: float = 0.5) -> None:
+        """Hang the instrument in front of a display at a position (0..1 from left and top)."""
+        self._lib.OrviVirtualPlaceOnDisplay(self._pointer, display._pointer, x, y)
 
     def capture_model(self, model: int, counts_per_candela: float = 0.5) -> None:
         """What a capture sample is (CAPTURE_INSTANTANEOUS or CAPTURE_INTEGRATED) and its mean
@@ -94,6 +147,14 @@ class VirtualBus:
         instrument.display(1.0, 1.0, 1.0, DEFAULT_WHITE_LUMINANCE)
         self.instruments.append(instrument)
         return instrument
+
+    def add_display(self) -> VirtualDisplay:
+        """A display with the defaults of orvi_virtual.h, showing black."""
+        return VirtualDisplay(self._lib.OrviVirtualBusAddDisplay(self._bus))
+
+    def advance(self, microseconds: int) -> None:
+        """Let time pass on the bus clock."""
+        self._lib.OrviVirtualBusAdvance(self._bus, microseconds)
 
     @property
     def time_us(self) -> int:

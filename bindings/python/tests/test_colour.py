@@ -3,6 +3,8 @@ the virtual instrument."""
 
 import ctypes
 import math
+import os
+import tempfile
 import unittest
 
 import orvi
@@ -61,6 +63,36 @@ class ColorimetryTest(unittest.TestCase):
         for text in ("0,5", " 1", "inf", "nan", "1e400", ""):
             self.assertIsNone(colour.parse_number(text), text)
         self.assertEqual(colour.status_name(-2), "OrvcErrUndefined")
+
+
+class SpectrumTest(unittest.TestCase):
+    def test_a_relative_spectrum_becomes_a_light_of_the_luminance_asked(self):
+        d65 = colour.illuminant_d65()
+        self.assertEqual(d65[560 - colour.SPECTRUM_FIRST_NM], 100.0)
+        light = colour.scale_spectrum(d65, 80.0)
+        self.assertAlmostEqual(colour.spectrum_xyz(light).Y, 80.0, places=9)
+        with orvi.VirtualBus() as bus:
+            bus.add().spectrum(light)
+            with orvi.Instrument() as instrument:
+                self.assertAlmostEqual(instrument.measure().Y, 80.0, delta=1.5)
+        self.assertIsNone(colour.scale_spectrum([0.0] * colour.SPECTRUM_SAMPLES, 80.0))
+        self.assertAlmostEqual(colour.spectral_locus(700).x, 0.7347, places=4)
+
+    def test_spectrum_texts_and_files_are_read_or_refused_with_the_line(self):
+        spectrum = colour.read_spectrum_text("380 1\n730 2\n")
+        self.assertEqual((spectrum[0], spectrum[-1]), (1.0, 2.0))
+        with self.assertRaises(colour.ColourError) as raised:
+            colour.read_spectrum_text("380 1\n390 0,5\n", "lamp.txt")
+        self.assertEqual(raised.exception.name, "OrvcErrFileSyntax")
+        self.assertIn("lamp.txt:2: expected two numbers", raised.exception.why)
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "lamp.txt")
+            with open(path, "w") as file:
+                file.write("380 3.28e-310\n730 1\n")
+            self.assertEqual(colour.read_spectrum_file(path)[0], 3.28e-310)
+            with self.assertRaises(colour.ColourError) as raised:
+                colour.read_spectrum_file(os.path.join(folder, "missing.txt"))
+            self.assertEqual(raised.exception.name, "OrvcErrFileOpen")
 
 
 if __name__ == "__main__":

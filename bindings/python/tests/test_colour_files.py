@@ -5,7 +5,8 @@ import os
 import tempfile
 import unittest
 
-from orvi import colour_files
+import orvi
+from orvi import colour, colour_files
 
 
 def ccss_text(display="Panel 1", bands=36, first=380, step=10):
@@ -30,6 +31,20 @@ class CcssTest(unittest.TestCase):
         self.assertEqual((ccss.display_name, ccss.label_prefix, ccss.label_suffix),
                          ("Test panel", "LCD ", 'Office 27"'))
         self.assertEqual(ccss.warnings, [])
+
+    def test_its_display_data_calibrates_an_instrument_for_its_display(self):
+        ccss = colour_files.read_ccss(ccss_text(), "panel.ccss")
+        white = ccss.samples[2][1]
+        with orvi.VirtualBus() as bus:
+            light = bus.add()
+            light.noise(0.0)
+            light.spectrum(white)
+            with orvi.Instrument() as instrument:
+                instrument.calibrate_from_buffer(ccss.display_data)
+                xyz = instrument.measure_xyz()
+        truth = colour.spectrum_xyz(white)
+        for measured, expected in zip(xyz, truth):
+            self.assertAlmostEqual(measured, expected, delta=0.01 * expected)
 
     def test_names_that_contradict_the_keywords_are_refused_with_both(self):
         text = ccss_text().replace('SPECTRAL_END_NM "730"', 'SPECTRAL_END_NM "780"')

@@ -215,6 +215,22 @@ class ApiTest(unittest.TestCase):
         self.assertAlmostEqual(reading.Y, 314.16, delta=5.0)
         self.assertAlmostEqual(reading.x, 0.4476, delta=0.004)
 
+    def test_an_instrument_on_the_virtual_display_reads_its_truth_once_settled(self):
+        with orvi.VirtualBus() as bus:
+            light = bus.add()
+            light.noise(0.0)
+            display = bus.add_display()
+            display.response_time(50.0)
+            light.place_on(display)
+            with orvi.Instrument() as instrument:
+                display.show(0.8, 0.4, 0.2)
+                early = instrument.measure(orvi.MODE_FREQUENCY)
+                bus.advance(50000)
+                settled = instrument.measure(orvi.MODE_FREQUENCY)
+            truth = display.true_xyz(0.8, 0.4, 0.2)
+        self.assertAlmostEqual(settled.Y, truth[1], delta=0.02 * truth[1])
+        self.assertLess(early.Y, 0.95 * truth[1])
+
     def test_verdict_carries_the_uncertainty_and_none_where_undefined(self):
         with orvi.VirtualBus() as bus:
             light = bus.add()
