@@ -45,6 +45,7 @@ constexpr StatusEntry kStatuses[] = {
     {OrvcErrPatchWindowServer, "OrvcErrPatchWindowServer", "The patch window's server could not start on the loopback address."},
 
     // -400 to -499: display evaluations
+    {OrvcErrProfile, "OrvcErrProfile", "Little CMS could not build the ICC profile, or cannot use the one given."},
 };
 // clang-format on
 

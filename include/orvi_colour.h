@@ -106,6 +106,7 @@ enum OrvcStatusCode_t {
     OrvcErrPatchWindowServer = -353,     /**< The patch window's server could not start on the loopback address. */
 
     /* -400 to -499: display evaluations */
+    OrvcErrProfile = -400,        /**< Little CMS could not build the ICC profile, or the bytes are no RGB display profile it can use. */
 };
 // clang-format on
 
@@ -1274,6 +1275,348 @@ ORVC_API OrvcStatus_t OrvcCcmxWriteFile(const OrvcCcmx_t *ccmx, const char *path
  */
 ORVC_API OrvcStatus_t OrvcCcmxApply(const OrvcCcmx_t *ccmx, const OrvcXYZ_t *measured,
                                     OrvcXYZ_t *corrected);
+
+/** @} */
+
+/* ---------------------------------------------------------------------------------------------
+ * Display evaluations
+ * ------------------------------------------------------------------------------------------- */
+
+/**
+ * @defgroup orvc_evaluations Display evaluations
+ * @brief Contrast, greyscale and verification figures from measured values.
+ *
+ * These functions take what a run measured and compute the figures; they measure nothing
+ * themselves, so an application can feed them readings from any source. docs/display-evaluations.md
+ * gives the definitions and the tool's commands built on them.
+ * @{
+ */
+
+/** One luminance reading and how far it can be trusted (see OrviGetReadingVerdict() of orvi.h). */
+typedef struct OrvcLuminance_t {
+    double Y;           /**< the reading's luminance (cd/m²), 0 or more */
+    double uncertainty; /**< the bound of its error, in the unit of Y, 0 or more */
+    uint32_t resolved;  /**< 1 when the reading is a reading (in range); 0 when the light was too little to read */
+} OrvcLuminance_t;
+
+/** Full-white and full-black luminance and their ratio, filled by OrvcEvaluateContrast(). */
+typedef struct OrvcContrast_t {
+    double whiteY;           /**< the white's luminance */
+    double whiteUncertainty; /**< its bound */
+    uint32_t blackResolved;  /**< 1: the black was measured; 0: it is only known to lie below blackY */
+    double blackY;           /**< resolved: the black's luminance; else the most light the reading leaves open */
+    double blackUncertainty; /**< resolved: its bound; else 0 */
+    double ratio;            /**< resolved: white / black; else the least ratio, white / blackY */
+    double ratioLow;         /**< the least ratio the bounds allow: (white - its bound) / (black + its bound) */
+    double ratioHigh;        /**< resolved: the largest, (white + its bound) / (black - its bound); else 0 (no bound) */
+} OrvcContrast_t;
+
+/**
+ * Contrast from a full-white and a full-black reading. A black that is not resolved, or whose
+ * bound reaches down to 0 (Y ≤ uncertainty), was not measured: it is reported as lying below
+ * Y + uncertainty, and the ratio as at least white / that.
+ * @param white     the white reading; it must be resolved with Y above its uncertainty
+ * @param black     the black reading
+ * @param contrast  written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer or a negative or non-finite value;
+ *          #OrvcErrUndefined when the white is not resolved or not above its bound, or when an
+ *          unresolved black carries no bound (Y + uncertainty is 0).
+ */
+ORVC_API OrvcStatus_t OrvcEvaluateContrast(const OrvcLuminance_t *white,
+                                           const OrvcLuminance_t *black, OrvcContrast_t *contrast);
+
+/** Tone responses a greyscale is compared with. */
+typedef enum OrvcToneCurve_t {
+    OrvcTonePower = 0,  /**< a power law of OrvcToneTarget_t::gamma above the black */
+    OrvcToneSrgb = 1,   /**< the sRGB curve (IEC 61966-2-1) above the black */
+    OrvcToneBt1886 = 2, /**< ITU-R BT.1886 with the display's white and black and OrvcToneTarget_t::gamma (2.4 as the standard gives it) */
+    OrvcToneLstar = 3   /**< perceptually even steps: L* = 100 × the level, above the black */
+} OrvcToneCurve_t;
+
+/** A tone response target. */
+typedef struct OrvcToneTarget_t {
+    OrvcToneCurve_t curve; /**< the curve */
+    double gamma;          /**< #OrvcTonePower and #OrvcToneBt1886: the exponent, 0.1..10 */
+} OrvcToneTarget_t;
+
+/**
+ * The luminance a target gives a grey of a level on a display of a white and a black luminance.
+ * Every curve but BT.1886 is Yb + (Yw − Yb) · t(level) with t the curve's relative response;
+ * BT.1886 is a · max(level + b, 0)^γ with a and b from Yw and Yb as that recommendation defines.
+ * @param target  the target
+ * @param level   the grey's device value, 0..1
+ * @param whiteY  the display's white luminance, above 0
+ * @param blackY  its black luminance, 0 to below whiteY
+ * @param Y       the target's luminance, written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer, an unknown curve, or a value out
+ *          of its range or not finite.
+ */
+ORVC_API OrvcStatus_t OrvcToneTargetLuminance(const OrvcToneTarget_t *target, double level,
+                                              double whiteY, double blackY, double *Y);
+
+/** One measured step of a greyscale and its figures, filled by OrvcEvaluateGreyscale(). */
+typedef struct OrvcGreyStep_t {
+    double level;                  /**< the grey's device value, 0..1 */
+    OrvcXYZ_t xyz;                 /**< as measured */
+    double targetY;                /**< the target's luminance for this level */
+    uint32_t luminanceErrorDefined;/**< 1 when luminanceErrorPercent is set (targetY above 0) */
+    double luminanceErrorPercent;  /**< 100 (Y − targetY) / targetY */
+    uint32_t gammaDefined;         /**< 1 when gamma is set: level strictly between 0 and 1, Y above the black */
+    double gamma;                  /**< effective gamma: ln((Y − Yb) / (Yw − Yb)) / ln(level) */
+    uint32_t chromaticityDefined;  /**< 1 when x, y and deltaUpVp are set (X + Y + Z above 0) */
+    double x;                      /**< CIE 1931 x */
+    double y;                      /**< CIE 1931 y */
+    double deltaUpVp;              /**< the distance in u′, v′ from the white's chromaticity */
+    uint32_t cctDefined;           /**< 1 when cct is set (see OrvcCorrelatedColourTemperature()) */
+    OrvcCCT_t cct;                 /**< correlated colour temperature and Δuv */
+    uint32_t deltaEDefined;        /**< 1 when deltaE2000 is set */
+    double deltaE2000;             /**< CIEDE2000 against the target: targetY at the reference white's chromaticity, CIELAB relative to the reference white at the white's luminance */
+} OrvcGreyStep_t;
+
+/** Summary of a greyscale, filled by OrvcEvaluateGreyscale(). */
+typedef struct OrvcGreyscaleSummary_t {
+    double whiteY;             /**< the white's luminance (the step at level 1) */
+    double blackY;             /**< the black's luminance (the step at level 0; 0 when there is none) */
+    uint32_t gammaSteps;       /**< steps with an effective gamma */
+    double averageGamma;       /**< their mean effective gamma (0 when gammaSteps is 0) */
+    uint32_t deltaESteps;      /**< steps with a CIEDE2000 */
+    double averageDeltaE2000;  /**< their mean */
+    double maximumDeltaE2000;  /**< their largest */
+    uint32_t worstDeltaEStep;  /**< the index of that step */
+    double maximumDeltaUpVp;   /**< the largest Δu′v′ from the white */
+    double maximumLuminanceErrorPercent; /**< the largest |luminance error| */
+} OrvcGreyscaleSummary_t;
+
+/**
+ * Evaluate a measured grey ramp against a tone target. The step at level 1 is the white; the
+ * step at level 0, if any, the black (0 otherwise). Δu′v′ is from the white's chromaticity; the
+ * CIEDE2000 compares each step with a grey of the target luminance at the reference white's
+ * chromaticity, both in CIELAB relative to that white at the measured white luminance.
+ * @param levels      @p count device values, each 0..1, in any order
+ * @param measured    @p count measured XYZ, in the order of @p levels
+ * @param count       at least 2
+ * @param target      the tone target
+ * @param whitePoint  the reference white's chromaticity (Y not used); null: the measured white's
+ * @param steps       @p count steps, written on success
+ * @param summary     may be null; written on success
+ * @param why         a sentence on failure
+ * @param whySize     its size
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer, fewer than 2 steps, a value out of
+ *          range or not finite, or an invalid target; #OrvcErrUndefined when no step is at level 1
+ *          or the white is not above the black or has no chromaticity.
+ */
+ORVC_API OrvcStatus_t OrvcEvaluateGreyscale(const double *levels, const OrvcXYZ_t *measured,
+                                            uint32_t count, const OrvcToneTarget_t *target,
+                                            const OrvcxyY_t *whitePoint, OrvcGreyStep_t *steps,
+                                            OrvcGreyscaleSummary_t *summary, char *why,
+                                            size_t whySize);
+
+/** The colour space a verification expects of the display. */
+typedef struct OrvcColourSpace_t {
+    OrvcxyY_t primaries[3]; /**< red, green, blue chromaticity (Y not used) */
+    OrvcxyY_t white;        /**< the white's chromaticity (Y not used) */
+    OrvcToneTarget_t tone;  /**< the tone response of each channel */
+} OrvcColourSpace_t;
+
+/**
+ * The colour spaces built in: 0 sRGB (BT.709 primaries, D65, the sRGB curve), 1 BT.709 as a
+ * studio display shows it (the same primaries and white, BT.1886 with γ 2.4).
+ * @param which  0 or 1
+ * @param space  written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer or another value.
+ */
+ORVC_API OrvcStatus_t OrvcBuiltInColourSpace(uint32_t which, OrvcColourSpace_t *space);
+
+/**
+ * The colour a device RGB should show in a colour space on a display of a white and a black
+ * luminance: each channel's luminance share from the tone curve (OrvcToneTargetLuminance() of
+ * the channel's value, over whiteY), mixed through the primaries so that R = G = B = 1 is the
+ * space's white at whiteY.
+ * @param space   the colour space
+ * @param rgb     the device values, each 0..1
+ * @param whiteY  the display's white luminance, above 0
+ * @param blackY  its black luminance, 0 to below whiteY
+ * @param xyz     written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer or a value out of range;
+ *          #OrvcErrUndefined when the primaries do not span a colour space (y of one is 0, or
+ *          they lie on a line).
+ */
+ORVC_API OrvcStatus_t OrvcColourSpaceXYZ(const OrvcColourSpace_t *space, const double rgb[3],
+                                         double whiteY, double blackY, OrvcXYZ_t *xyz);
+
+/** Summary of the differences of a verification, filled by OrvcSummariseDeltaE(). */
+typedef struct OrvcDeltaESummary_t {
+    uint32_t count;      /**< the patches */
+    double average;      /**< their mean CIEDE2000 */
+    double maximum;      /**< the largest */
+    uint32_t worst;      /**< the index of that patch */
+    double percentile95; /**< the 95th percentile (linear between the nearest ranks) */
+    uint32_t passed;     /**< 1 when average ≤ the average limit and maximum ≤ the maximum limit */
+} OrvcDeltaESummary_t;
+
+/**
+ * Average, maximum and 95th percentile of per-patch differences, and whether they keep limits.
+ * The percentile is the value at rank 0.95 (count − 1) of the sorted differences, linear between
+ * the two nearest.
+ * @param deltaE        @p count differences, each 0 or more
+ * @param count         at least 1
+ * @param averageLimit  the largest average that passes, 0 or more
+ * @param maximumLimit  the largest single difference that passes, 0 or more
+ * @param summary       written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer, no patch, or a negative or
+ *          non-finite value.
+ */
+ORVC_API OrvcStatus_t OrvcSummariseDeltaE(const double *deltaE, uint32_t count, double averageLimit,
+                                          double maximumLimit, OrvcDeltaESummary_t *summary);
+
+/** The limits a uniformity check applies to every cell against the centre. */
+typedef struct OrvcUniformityLimits_t {
+    double luminancePercent; /**< the largest |luminance deviation| from the centre, percent of the centre's */
+    double deltaUpVp;        /**< the largest distance in u′, v′ from the centre's chromaticity */
+} OrvcUniformityLimits_t;
+
+/** ISO 12646's limits for displays for colour proofing, as published: every luminance within
+    10 % of the centre's (5 % recommended) and every chromaticity within 0.01 in u′, v′ of it. */
+#define ORVC_ISO12646_LUMINANCE_PERCENT 10.0
+/** See #ORVC_ISO12646_LUMINANCE_PERCENT. */
+#define ORVC_ISO12646_DELTA_UPVP 0.01
+
+/** One cell of a uniformity grid against the centre, filled by OrvcEvaluateUniformity(). */
+typedef struct OrvcUniformityCell_t {
+    uint32_t column;                  /**< from 0 at the left */
+    uint32_t row;                     /**< from 0 at the top */
+    OrvcXYZ_t xyz;                    /**< as measured */
+    double luminanceDeviationPercent; /**< 100 (Y − Y of the centre) / Y of the centre */
+    uint32_t chromaticityDefined;     /**< 1 when deltaUpVp is set (X + Y + Z above 0) */
+    double deltaUpVp;                 /**< the distance in u′, v′ from the centre's chromaticity */
+    uint32_t passed;                  /**< 1 when both keep their limits (an undefined chromaticity fails) */
+} OrvcUniformityCell_t;
+
+/** Summary of a uniformity grid, filled by OrvcEvaluateUniformity(). */
+typedef struct OrvcUniformitySummary_t {
+    double worstLuminancePercent; /**< the largest |luminance deviation| of any cell */
+    double worstDeltaUpVp;        /**< the largest Δu′v′ of any cell */
+    uint32_t failedCells;         /**< the cells that do not keep the limits */
+    uint32_t passed;              /**< 1 when every cell keeps them */
+} OrvcUniformitySummary_t;
+
+/**
+ * Compares each cell of a grid with the centre cell: luminance deviation in percent and Δu′v′.
+ * @param cells     columns × rows measured XYZ, row by row from the top, each row from the left
+ * @param columns   odd, 1 or more
+ * @param rows      odd, 1 or more (a grid of odd sides has a centre cell)
+ * @param limits    the limits; null: ISO 12646's (#ORVC_ISO12646_LUMINANCE_PERCENT, #ORVC_ISO12646_DELTA_UPVP)
+ * @param result    columns × rows cells in the order of @p cells, written on success
+ * @param summary   may be null; written on success
+ * @param why       a sentence on failure
+ * @param whySize   its size
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer, an even or zero side, a value that
+ *          is not finite or a negative limit; #OrvcErrUndefined when the centre's Y is not above 0
+ *          or it has no chromaticity.
+ */
+ORVC_API OrvcStatus_t OrvcEvaluateUniformity(const OrvcXYZ_t *cells, uint32_t columns,
+                                             uint32_t rows, const OrvcUniformityLimits_t *limits,
+                                             OrvcUniformityCell_t *result,
+                                             OrvcUniformitySummary_t *summary, char *why,
+                                             size_t whySize);
+
+/**
+ * The chromaticity of CIE daylight of a correlated colour temperature (CIE 15's daylight locus,
+ * 4000 K to 25000 K, with the temperature as given: 6504 K is D65's).
+ * @param kelvin  4000 to 25000
+ * @param xyY     x, y with Y set to 1, written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer or a temperature outside the range.
+ */
+ORVC_API OrvcStatus_t OrvcDaylightLocus(double kelvin, OrvcxyY_t *xyY);
+
+/** Where a white stands against its target and how to move it, filled by OrvcWhitePointGuidance(). */
+typedef struct OrvcWhiteGuidance_t {
+    OrvcxyY_t measured;              /**< the white's x, y and Y */
+    double deltaUpVp;                /**< its distance in u′, v′ from the target */
+    double deltaE2000;               /**< CIEDE2000 to the target at the white's luminance (CIELAB relative to the target) */
+    double channelChangePercent[3];  /**< R, G, B: raise (positive) or lower (negative) that channel's light by this share of what it gives now, so that the white reaches the target at its present luminance */
+} OrvcWhiteGuidance_t;
+
+/**
+ * How far a white is from a target chromaticity and which channels to raise or lower. The
+ * white's light is split among the primaries (their chromaticities; the BT.709 ones when the
+ * display's are not given), and the split that gives the target at the same luminance is
+ * compared with it, channel by channel.
+ * @param white      the measured white
+ * @param target     the target's x, y (Y not used)
+ * @param primaries  the display's red, green and blue x, y (Y not used); null: BT.709's
+ * @param guidance   written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer or a value that is not finite;
+ *          #OrvcErrUndefined when the white has no light or chromaticity, the target is no
+ *          chromaticity, or the primaries cannot mix the white or the target.
+ */
+ORVC_API OrvcStatus_t OrvcWhitePointGuidance(const OrvcXYZ_t *white, const OrvcxyY_t *target,
+                                             const OrvcxyY_t primaries[3],
+                                             OrvcWhiteGuidance_t *guidance);
+
+/** What a display profile is built from, all measured at one place of the screen, in one unit
+    (cd/m² with the SDK's calibrations). */
+typedef struct OrvcDisplayMeasurements_t {
+    OrvcXYZ_t white;             /**< RGB 1, 1, 1 */
+    OrvcXYZ_t black;             /**< RGB 0, 0, 0 */
+    OrvcXYZ_t primaries[3];      /**< RGB 1, 0, 0; 0, 1, 0; 0, 0, 1 */
+    uint32_t rampCount;          /**< the levels of each channel's ramp, at least 2 */
+    const double *rampLevels;    /**< rampCount device values, rising, from 0 to 1 inclusive */
+    const OrvcXYZ_t *ramps[3];   /**< for red, green, blue: rampCount XYZ of that channel alone at each level */
+} OrvcDisplayMeasurements_t;
+
+/** How OrvcBuildDisplayProfile() writes the profile. Zero-initialise it, then set what you need. */
+typedef struct OrvcProfileOptions_t {
+    uint32_t iccVersion;     /**< 4 (ICC v4.3; also for 0) or 2 (ICC v2.1) */
+    const char *description; /**< the profile's description (ASCII); null or empty: "Orvi display profile" */
+} OrvcProfileOptions_t;
+
+/**
+ * Builds a matrix/shaper display profile with Little CMS. The matrix is made from the primaries'
+ * chromaticities with the black taken off and the white's, scaled so that RGB 1, 1, 1 is the
+ * measured white; the black is kept by starting each tone curve above 0 (at the share of each
+ * channel that mixes it). Each tone curve is the channel's measured Y above the black over its
+ * full drive, 1024 entries, interpolated between the ramp's levels in its local exponent (exact
+ * for a power law, close for sRGB- and BT.1886-like curves); a ramp that falls is made
+ * non-decreasing. The profile carries its description, the white's luminance (lumi), the
+ * chromatic adaptation from the white to D50 (chad, Bradford) with the colorants adapted as the
+ * format requires, and D50 as its media white point.
+ * @param measurements  the measurements
+ * @param options       may be null: ICC v4, the default description
+ * @param profile       receives the profile; may be null to learn its length
+ * @param profileSize   the bytes at @p profile
+ * @param profileLength the profile's length in bytes, written on success and on #OrvcErrBufferTooSmall
+ * @param why           a sentence on failure
+ * @param whySize       its size
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer, a value not finite, levels that
+ *          do not rise from 0 to 1, or another version; #OrvcErrUndefined when the white is not
+ *          above the black or the primaries mix no white; #OrvcErrProfile when Little CMS
+ *          refuses; #OrvcErrBufferTooSmall when @p profile is too small (nothing written).
+ */
+ORVC_API OrvcStatus_t OrvcBuildDisplayProfile(const OrvcDisplayMeasurements_t *measurements,
+                                              const OrvcProfileOptions_t *options, void *profile,
+                                              size_t profileSize, size_t *profileLength,
+                                              char *why, size_t whySize);
+
+/**
+ * The XYZ an RGB display profile predicts for device RGB values, through Little CMS (relative
+ * colorimetric to the profile connection space), with the profile's chromatic adaptation (chad)
+ * undone and scaled so that the white's Y is @p whiteY: the colours the display shows.
+ * @param profile   the ICC profile's bytes
+ * @param size      their length
+ * @param rgb       @p count triples, each value 0..1
+ * @param count     the triples
+ * @param whiteY    the white's luminance; 0: the profile's luminance tag (lumi)
+ * @param xyz       @p count results, written on success
+ * @param why       a sentence on failure
+ * @param whySize   its size
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer, a value out of range or a negative
+ *          @p whiteY; #OrvcErrProfile when the bytes are no RGB display profile Little CMS can use,
+ *          or @p whiteY is 0 and the profile has no luminance tag.
+ */
+ORVC_API OrvcStatus_t OrvcDisplayProfileXYZ(const void *profile, size_t size, const double *rgb,
+                                            uint32_t count, double whiteY, OrvcXYZ_t *xyz,
+                                            char *why, size_t whySize);
 
 /** @} */
 

@@ -797,6 +797,218 @@ inline XYZ apply(const Ccmx &ccmx, const XYZ &measured)
 
 /// @}
 
+/// @defgroup cpp_evaluations C++: display evaluations (liborvi-colour)
+/// @{
+
+/// One luminance reading and how far it can be trusted (#OrvcLuminance_t).
+struct Luminance {
+    double Y;           ///< the luminance
+    double uncertainty; ///< the bound of its error
+    bool resolved;      ///< the reading is a reading (in range)
+};
+
+/// White, black and their ratio (OrvcEvaluateContrast()); #OrvcContrast_t::blackResolved says
+/// whether the black is a value or a bound. Empty when the white is no reading or an unread
+/// black has no bound; throws Error for a negative or non-finite value.
+inline std::optional<OrvcContrast_t> contrast(const Luminance &white, const Luminance &black)
+{
+    const OrvcLuminance_t w{white.Y, white.uncertainty, white.resolved ? 1u : 0u};
+    const OrvcLuminance_t b{black.Y, black.uncertainty, black.resolved ? 1u : 0u};
+    OrvcContrast_t out{};
+    if (!detail::Defined(OrvcEvaluateContrast(&w, &b, &out), "OrvcEvaluateContrast")) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+/// The luminance of a grey of @p level under @p target (OrvcToneTargetLuminance()).
+inline double tone_target_luminance(const OrvcToneTarget_t &target, double level, double whiteY,
+                                    double blackY)
+{
+    double Y = 0.0;
+    detail::Defined(OrvcToneTargetLuminance(&target, level, whiteY, blackY, &Y),
+                    "OrvcToneTargetLuminance");
+    return Y;
+}
+
+/// A greyscale's steps and summary (OrvcEvaluateGreyscale()).
+struct Greyscale {
+    std::vector<OrvcGreyStep_t> steps; ///< one per level, in the order given
+    OrvcGreyscaleSummary_t summary;    ///< averages and worst values
+};
+
+/// Evaluates a measured grey ramp against a tone target; @p whitePoint empty takes the measured
+/// white's. Throws Error with the library's reason (no white step, a bad value).
+inline Greyscale evaluate_greyscale(const std::vector<double> &levels,
+                                    const std::vector<XYZ> &measured,
+                                    const OrvcToneTarget_t &target,
+                                    std::optional<Chromaticity> whitePoint = std::nullopt)
+{
+    if (levels.size() != measured.size()) {
+        throw Error(OrvcErrInvalidArgument, "OrvcEvaluateGreyscale",
+                    "as many measurements as levels are needed");
+    }
+    std::vector<OrvcXYZ_t> xyz;
+    xyz.reserve(measured.size());
+    for (const XYZ &value : measured) {
+        xyz.push_back(detail::ToC(value));
+    }
+    Greyscale result{std::vector<OrvcGreyStep_t>(levels.size()), {}};
+    const OrvcxyY_t white = whitePoint ? OrvcxyY_t{whitePoint->x, whitePoint->y, 1.0}
+                                       : OrvcxyY_t{};
+    char why[256] = "";
+    const OrvcStatus_t status = OrvcEvaluateGreyscale(
+        levels.data(), xyz.data(), static_cast<uint32_t>(levels.size()), &target,
+        whitePoint ? &white : nullptr, result.steps.data(), &result.summary, why, sizeof why);
+    if (status != OrvcOk) {
+        throw Error(status, "OrvcEvaluateGreyscale", why);
+    }
+    return result;
+}
+
+/// A built-in colour space: 0 sRGB, 1 BT.709 with BT.1886 (OrvcBuiltInColourSpace()).
+inline OrvcColourSpace_t built_in_colour_space(uint32_t which)
+{
+    OrvcColourSpace_t space{};
+    detail::Defined(OrvcBuiltInColourSpace(which, &space), "OrvcBuiltInColourSpace");
+    return space;
+}
+
+/// The colour @p rgb should show in @p space on a display of that white and black
+/// (OrvcColourSpaceXYZ()); empty when the primaries span no colour space.
+inline std::optional<XYZ> colour_space_xyz(const OrvcColourSpace_t &space,
+                                           const std::array<double, 3> &rgb, double whiteY,
+                                           double blackY)
+{
+    OrvcXYZ_t out{};
+    if (!detail::Defined(OrvcColourSpaceXYZ(&space, rgb.data(), whiteY, blackY, &out),
+                         "OrvcColourSpaceXYZ")) {
+        return std::nullopt;
+    }
+    return XYZ{out.X, out.Y, out.Z};
+}
+
+/// Mean, maximum, 95th percentile and pass or fail of per-patch differences
+/// (OrvcSummariseDeltaE()).
+inline OrvcDeltaESummary_t summarise_delta_e(const std::vector<double> &deltaE,
+                                             double averageLimit, double maximumLimit)
+{
+    OrvcDeltaESummary_t summary{};
+    detail::Defined(OrvcSummariseDeltaE(deltaE.data(), static_cast<uint32_t>(deltaE.size()),
+                                        averageLimit, maximumLimit, &summary),
+                    "OrvcSummariseDeltaE");
+    return summary;
+}
+
+/// A uniformity grid's cells and summary (OrvcEvaluateUniformity()).
+struct Uniformity {
+    std::vector<OrvcUniformityCell_t> cells; ///< row by row from the top, each from the left
+    OrvcUniformitySummary_t summary;         ///< worst values and the verdict
+};
+
+/// Compares each cell of a grid of odd sides with its centre; @p limits empty takes ISO 12646's.
+/// Throws Error with the library's reason.
+inline Uniformity evaluate_uniformity(const std::vector<XYZ> &cells, uint32_t columns,
+                                      uint32_t rows,
+                                      std::optional<OrvcUniformityLimits_t> limits = std::nullopt)
+{
+    if (cells.size() != size_t{columns} * rows) {
+        throw Error(OrvcErrInvalidArgument, "OrvcEvaluateUniformity",
+                    "as many cells as the grid has are needed");
+    }
+    std::vector<OrvcXYZ_t> in;
+    for (const XYZ &cell : cells) {
+        in.push_back(detail::ToC(cell));
+    }
+    Uniformity result{std::vector<OrvcUniformityCell_t>(cells.size()), {}};
+    char why[256] = "";
+    const OrvcStatus_t status =
+        OrvcEvaluateUniformity(in.data(), columns, rows, limits ? &*limits : nullptr,
+                               result.cells.data(), &result.summary, why, sizeof why);
+    if (status != OrvcOk) {
+        throw Error(status, "OrvcEvaluateUniformity", why);
+    }
+    return result;
+}
+
+/// x, y of CIE daylight of a temperature, 4000 K to 25000 K (OrvcDaylightLocus()).
+inline Chromaticity daylight_locus(double kelvin)
+{
+    OrvcxyY_t out{};
+    detail::Defined(OrvcDaylightLocus(kelvin, &out), "OrvcDaylightLocus");
+    return Chromaticity{out.x, out.y};
+}
+
+/// A white against its target and how to move each channel (OrvcWhitePointGuidance()); @p
+/// primaries empty takes BT.709's. Empty where the white or target cannot be reached.
+inline std::optional<OrvcWhiteGuidance_t>
+white_point_guidance(const XYZ &white, const Chromaticity &target,
+                     std::optional<std::array<Chromaticity, 3>> primaries = std::nullopt)
+{
+    const OrvcXYZ_t in = detail::ToC(white);
+    const OrvcxyY_t goal{target.x, target.y, 1.0};
+    OrvcxyY_t own[3] = {};
+    if (primaries) {
+        for (int c = 0; c < 3; ++c) {
+            own[c] = {(*primaries)[c].x, (*primaries)[c].y, 1.0};
+        }
+    }
+    OrvcWhiteGuidance_t out{};
+    if (!detail::Defined(OrvcWhitePointGuidance(&in, &goal, primaries ? own : nullptr, &out),
+                         "OrvcWhitePointGuidance")) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+/// A matrix/shaper ICC display profile from measurements (OrvcBuildDisplayProfile()): its bytes.
+/// Throws Error with the library's reason.
+inline std::vector<uint8_t> build_display_profile(const OrvcDisplayMeasurements_t &measurements,
+                                                  const OrvcProfileOptions_t &options = {})
+{
+    size_t length = 0;
+    char why[256] = "";
+    OrvcStatus_t status =
+        OrvcBuildDisplayProfile(&measurements, &options, nullptr, 0, &length, why, sizeof why);
+    std::vector<uint8_t> bytes(length);
+    if (status == OrvcOk) {
+        status = OrvcBuildDisplayProfile(&measurements, &options, bytes.data(), bytes.size(),
+                                         &length, why, sizeof why);
+    }
+    if (status != OrvcOk) {
+        throw Error(status, "OrvcBuildDisplayProfile", why);
+    }
+    return bytes;
+}
+
+/// The display colours an RGB display profile predicts (OrvcDisplayProfileXYZ()); @p whiteY 0
+/// takes the profile's luminance tag. Throws Error with the library's reason.
+inline std::vector<XYZ> display_profile_xyz(const std::vector<uint8_t> &profile,
+                                            const std::vector<std::array<double, 3>> &rgb,
+                                            double whiteY = 0.0)
+{
+    std::vector<double> values;
+    values.reserve(rgb.size() * 3);
+    for (const auto &triple : rgb) {
+        values.insert(values.end(), triple.begin(), triple.end());
+    }
+    std::vector<OrvcXYZ_t> out(rgb.size());
+    char why[256] = "";
+    const OrvcStatus_t status =
+        OrvcDisplayProfileXYZ(profile.data(), profile.size(), values.data(),
+                              static_cast<uint32_t>(rgb.size()), whiteY, out.data(), why, sizeof why);
+    if (status != OrvcOk) {
+        throw Error(status, "OrvcDisplayProfileXYZ", why);
+    }
+    std::vector<XYZ> result;
+    for (const OrvcXYZ_t &xyz : out) {
+        result.push_back(XYZ{xyz.X, xyz.Y, xyz.Z});
+    }
+    return result;
+}
+
+/// @}
+
 } // namespace orvi::colour
 
 #endif // ORVI_COLOUR_HPP

@@ -36,6 +36,7 @@ struct PatchesOptions {
     std::string command;
     bool manual = false;
     bool window = false;
+    OrvcPatchWindowOptions_t windowTimes{}; // milliseconds; 0 takes the library's default
     uint32_t unplugAfter = 0;
 };
 
@@ -59,8 +60,15 @@ public:
             OpenCommand(options.command);
             name = "command: " + options.command;
         } else if (options.window) {
-            OpenWindow(*session.Options().err);
+            OpenWindow(options.windowTimes, *session.Options().err);
             name = "browser patch window";
+            // The virtual instrument sees the virtual display, not the browser: it shows each
+            // patch too, once the page has confirmed it.
+            if (session.Display() != nullptr) {
+                OrviVirtualDisplayPatchSource(session.Display(), &display);
+                source = OrvcPatchSource_t{this, ShowOnBoth, FinishOnBoth};
+                name += " and virtual display";
+            }
         } else if (options.manual) {
             manual = std::make_unique<ManualPatchSource>(std::cin, *session.Options().err);
             source = manual->source;
@@ -107,22 +115,44 @@ private:
     }
 
     // Serves the patch window on the loopback address and says where to open it.
-    void OpenWindow(std::ostream &err)
+    void OpenWindow(const OrvcPatchWindowOptions_t &times, std::ostream &err)
     {
         char url[ORVC_PATCH_WINDOW_URL_SIZE] = "";
         char why[512] = "";
-        if (OrvcPatchWindowOpen(nullptr, &window, url, sizeof url, why, sizeof why) != OrvcOk) {
+        if (OrvcPatchWindowOpen(&times, &window, url, sizeof url, why, sizeof why) != OrvcOk) {
             throw ToolFailure(std::string("the patch window: ") + why);
         }
-        OrvcPatchWindowSource(window, &source);
+        OrvcPatchWindowSource(window, &page);
+        source = page;
         err << "Open " << url << " in a browser on this computer, full screen on the display "
             << "to measure\n"
             << std::flush;
     }
 
+    static OrvcStatus_t ShowOnBoth(void *context, const OrvcPatch_t *patch, char *why,
+                                   size_t whySize)
+    {
+        auto &chosen = *static_cast<ChosenSource *>(context);
+        OrvcStatus_t status = chosen.page.show(chosen.page.context, patch, why, whySize);
+        if (status == OrvcOk) {
+            status = chosen.display.show(chosen.display.context, patch, why, whySize);
+        }
+        return status;
+    }
+    static void FinishOnBoth(void *context)
+    {
+        auto &chosen = *static_cast<ChosenSource *>(context);
+        chosen.page.finish(chosen.page.context);
+        if (chosen.display.finish != nullptr) {
+            chosen.display.finish(chosen.display.context);
+        }
+    }
+
     std::unique_ptr<ManualPatchSource> manual;
     bool command = false;
     OrvcPatchWindow_t *window = nullptr;
+    OrvcPatchSource_t page{};    // the browser window's own source
+    OrvcPatchSource_t display{}; // with --simulate, the virtual display's
 };
 
 // Everything one run keeps: the file so far, progress, and a failure of its own to report.
@@ -405,12 +435,30 @@ void AddPatchCommands(CLI::App &app, GlobalOptions &options)
                               ->add_flag("--manual", patches->manual,
                                          "Ask for each patch on the terminal and wait for Enter")
                               ->excludes(patchCommand);
+    CLI::Option *window =
+        command
+            ->add_flag("--window", patches->window,
+                       "Show the patches in a browser page the tool serves on 127.0.0.1 (its "
+                       "address is printed; the page confirms each colour once it is painted). "
+                       "With --simulate the virtual display shows each patch as well")
+            ->excludes(patchCommand)
+            ->excludes(manual);
     command
-        ->add_flag("--window", patches->window,
-                   "Show the patches in a browser page the tool serves on 127.0.0.1 (its address "
-                   "is printed; the page confirms each colour once it is painted)")
-        ->excludes(patchCommand)
-        ->excludes(manual);
+        ->add_option("--window-open-timeout", patches->windowTimes.openTimeoutMs,
+                     "How long the run waits for a browser to open the page, ms (default 120000)")
+        ->check(WholeNumber(1, UINT32_MAX))
+        ->needs(window);
+    command
+        ->add_option("--window-poll-timeout", patches->windowTimes.pollTimeoutMs,
+                     "A page that has not asked for a colour for this long counts as closed and "
+                     "ends the run, ms (default 5000)")
+        ->check(WholeNumber(50, UINT32_MAX))
+        ->needs(window);
+    command
+        ->add_option("--window-paint-timeout", patches->windowTimes.paintTimeoutMs,
+                     "How long the run waits for the page to confirm a colour, ms (default 10000)")
+        ->check(WholeNumber(1, UINT32_MAX))
+        ->needs(window);
     command
         ->add_option("--unplug-after", patches->unplugAfter,
                      "Unplug the virtual instrument after this many patches of the run (with "

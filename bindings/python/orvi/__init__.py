@@ -11,6 +11,7 @@ Failing calls raise OrviError, which carries the status `code`, its `name` and i
 
 The colorimetry of liborvi-colour is in orvi.colour (chromaticity, u′v′, CIELAB, CIEDE2000,
 correlated colour temperature and Δuv); its CGATS, CCSS and CCMX files in orvi.colour_files;
+the display evaluations in orvi.evaluations (contrast, greyscale, verification, ICC profiles);
 PatchWindow shows patches in a browser. Their failures raise orvi.colour.ColourError, with the
 library's reason in `why` where it gives one (orvi.colour_files.FileError for a file). The patch
 loop, which measures colours shown on a display, is in orvi.patches.
@@ -21,6 +22,7 @@ its methods at a time; different instruments measure at the same time.
 
 from . import colour, patches
 from . import colour_files
+from . import evaluations
 from .enums import (CMFTarget, ImageRule, LEDMode, LuminanceUnits, MeasurementMode, Memory, Range,
                     ReadingKind)
 from .errors import OrviError, status_name, status_text
@@ -37,7 +39,8 @@ from .virtual import (CAPTURE_INSTANTANEOUS, CAPTURE_INTEGRATED, SINE, SQUARE, S
                       VirtualInstrument)
 
 __all__ = [
-    "CMFTarget", "Calibration", "colour", "patches", "Instrument", "InstrumentInfo", "LEDMode",
+    "CMFTarget", "Calibration", "colour", "evaluations", "patches", "Instrument", "InstrumentInfo",
+    "LEDMode",
     "LuminanceUnits", "MeasurementMode", "OrviError", "PatchWindow", "RGB", "VirtualBus",
     "VirtualDisplay", "VirtualInstrument", "XYZ", "Yxy",
     "Range", "ReadingKind", "ReadingVerdict", "ChannelVerdict", "Uncertain", "Memory", "ImageRule",
