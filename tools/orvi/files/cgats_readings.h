@@ -1,0 +1,30 @@
+// The CGATS tables of measure (one set per reading) and flicker --samples (one set per sample),
+// written through liborvi-colour, every number round-trip exact.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "orvi_colour.h"
+#include "tools/orvi/output.h"
+
+namespace orvi::tool {
+
+// Fields SAMPLE_ID, XYZ_X, XYZ_Y, XYZ_Z, XYY_X, XYY_Y, XYY_CAPY, CCT, DUV, RANGE from the
+// measure records' fields reading, X, Y, Z, x, y, Y, cct, duv, range; a value the record does
+// not define is written nan.
+std::string MeasureCgats(const std::vector<Record> &readings);
+// Fields SAMPLE_ID, TIME_MS, LEVEL of a capture every interval x 100 us; keywords
+// FLICKER_FREQUENCY_HZ, FLICKER_PERCENT, FLICKER_CONTRAST_PERCENT, FLICKER_RMS_PERCENT,
+// FLICKER_INDEX (nan unless measured), FLICKER_IEEE1789, FLICKER_VERDICT, FLICKER_RANGE and
+// SAMPLE_RATE_HZ.
+std::string FlickerCgats(const OrvcFlickerResult_t &result, const std::vector<uint8_t> &samples,
+                         uint8_t interval);
+
+// The time now in UTC, ISO 8601 (a CGATS file's CREATED keyword).
+std::string CreatedNow();
+// A number as a CGATS cell, round-trip exact ("nan" for a NaN).
+std::string CgatsNumber(double value);
+
+} // namespace orvi::tool
