@@ -50,6 +50,9 @@ const std::map<std::string, std::string> kExamples = {
                 "  orvi patches set.ti1 -o set.ti3 --patch-command 'gen --rgb {r8} {g8} {b8}'\n"
                 "  orvi patches set.ti1 -o set.ti3 --manual --settle auto --precision 0.002\n"
                 "  orvi patches set.ti1 -o set.ti3 --manual --resume      after an interruption"},
+    {"contrast", "  orvi --simulate contrast\n  orvi contrast --window --min 1000"},
+    {"greyscale", "  orvi --simulate --display-gamma 2.4 greyscale --steps 21 --target gamma:2.4\n"
+                  "  orvi greyscale --window --target bt1886 --limits 1,3 --plot grey.svg"},
 };
 
 constexpr const char *kCommandFooter =
@@ -107,6 +110,11 @@ void AddGlobalOptions(CLI::App &app, GlobalOptions &options)
                    "--simulate)")
         ->needs(simulate)
         ->check(NonNegativeNumber("Hz"));
+    app.add_option("--display-gamma", options.displayGamma,
+                   "Give the virtual display a power-law tone response of this gamma on every "
+                   "channel, 0.1 to 10 (default: the sRGB curve; needs --simulate)")
+        ->needs(simulate)
+        ->check(CLI::Range(0.1, 10.0));
 }
 
 } // namespace
@@ -126,6 +134,7 @@ int RunOrvi(int argc, const char *const *argv, std::ostream &out, std::ostream &
     AddCalibrationCommands(app, options);
     AddMemoryCommands(app, options);
     AddPatchCommands(app, options);
+    AddEvaluationCommands(app, options);
     DescribeCommands(app);
     try {
         app.parse(argc, argv);

@@ -20,3 +20,4 @@ void AddMeasureCommands(CLI::App &app, GlobalOptions &options);     // measure, 
 void AddCalibrationCommands(CLI::App &app, GlobalOptions &options); // calibrations, fit
 void AddMemoryCommands(CLI::App &app, GlobalOptions &options);      // memory dump|restore|reset
 void AddPatchCommands(CLI::App &app, GlobalOptions &options);       // patches
+void AddEvaluationCommands(CLI::App &app, GlobalOptions &options);  // contrast, greyscale

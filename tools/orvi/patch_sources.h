@@ -2,9 +2,12 @@
 #pragma once
 
 #include <istream>
+#include <memory>
 #include <ostream>
+#include <string>
 
 #include "orvi_colour.h"
+#include "tools/orvi/session.h"
 
 // Asks on `prompt` to show each patch and press Enter, reading a line from `answers`; the run
 // ends with a sentence when `answers` ends. The streams must outlive the source.
@@ -15,4 +18,34 @@ struct ManualPatchSource {
     OrvcPatchSource_t source{};
     std::istream &answers;
     std::ostream &prompt;
+};
+
+// How the options of a display command say patches are shown; all empty: the virtual display
+// of --simulate.
+struct SourceChoice {
+    std::string command; // --patch-command
+    bool manual = false; // --manual
+    bool window = false; // --window
+};
+
+// The patch source the options choose, kept alive for the run.
+class ChosenSource {
+public:
+    // Throws UsageError when nothing shows patches, ToolFailure when a source cannot start.
+    ChosenSource(Session &session, const SourceChoice &choice);
+    ~ChosenSource();
+    ChosenSource(const ChosenSource &) = delete;
+    ChosenSource &operator=(const ChosenSource &) = delete;
+
+    OrvcPatchSource_t source{};
+    std::string name;
+
+private:
+    void OpenCommand(const std::string &line);
+    // Serves the patch window on the loopback address and says where to open it.
+    void OpenWindow(std::ostream &err);
+
+    std::unique_ptr<ManualPatchSource> manual;
+    bool command = false;
+    OrvcPatchWindow_t *window = nullptr;
 };

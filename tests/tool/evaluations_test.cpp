@@ -1,0 +1,119 @@
+// orvi greyscale and orvi contrast on the virtual display, against its truth: the effective gamma
+// of a display set to 2.40, a black the instrument cannot read given as a bound that holds the
+// truth, the picture, and exit 1 when a limit fails.
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "orvi_virtual.h"
+#include "tool/tool_run.h"
+
+namespace {
+
+using orvi_test::ParseJsonLines;
+using orvi_test::RunTool;
+
+// The tool's virtual display with --display-gamma: a default display of that tone response.
+class DisplayTruth {
+public:
+    explicit DisplayTruth(double gamma) : bus(OrviVirtualBusCreate()), display(OrviVirtualBusAddDisplay(bus))
+    {
+        if (gamma > 0.0) {
+            OrviVirtualDisplaySetToneResponse(display, -1, OrviVirtualTonePower, gamma);
+        }
+    }
+    ~DisplayTruth() { OrviVirtualBusDestroy(bus); }
+    double Y(double level) const
+    {
+        std::array<double, 3> xyz{};
+        OrviVirtualDisplayTrueXYZ(display, level, level, level, 0.5, 0.5, xyz.data());
+        return xyz[1];
+    }
+
+private:
+    OrviVirtualBus_t *bus;
+    OrviVirtualDisplay_t *display;
+};
+
+double Number(const orvi_test::JsonObject &record, const std::string &name)
+{
+    return std::stod(record.at(name));
+}
+
+class EvaluationsTest : public orvi_test::ToolFileTest {};
+
+TEST_F(EvaluationsTest, GreyscaleOfADisplaySetTo240FollowsItsTruth)
+{
+    const std::string plot = Path("grey.svg");
+    const auto run = RunTool({"--simulate", "--display-gamma", "2.4", "--format", "json",
+                              "greyscale", "--steps", "21", "--target", "gamma:2.4", "--plot", plot});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto records = ParseJsonLines(run.out);
+    ASSERT_EQ(records.size(), 22u); // 21 steps and the summary
+    const DisplayTruth truth(2.4);
+    const double white = truth.Y(1.0), black = truth.Y(0.0);
+    int checked = 0;
+    for (int i = 1; i < 20; ++i) {
+        const auto &step = records[i];
+        const double level = Number(step, "level") / 100.0;
+        if (truth.Y(level) <= 0.05 * white) {
+            continue;
+        }
+        // The display's own effective gamma: 2.40 less what its channel interaction takes.
+        const double exact = std::log((truth.Y(level) - black) / (white - black)) / std::log(level);
+        EXPECT_NEAR(exact, 2.40, 0.025) << level;
+        EXPECT_NEAR(Number(step, "gamma"), exact, 0.02) << level;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 14); // 30 % to 95 %: 25 % gives 3.6 % of white
+    EXPECT_EQ(records[0].at("gamma"), "null");
+    EXPECT_NEAR(Number(records.back(), "white_Y"), white, 0.02 * white);
+
+    std::ifstream file(plot);
+    std::stringstream svg;
+    svg << file.rdbuf();
+    EXPECT_NE(svg.str().find("id=\"response-frame\""), std::string::npos);
+    EXPECT_NE(svg.str().find("id=\"drift-frame\""), std::string::npos);
+}
+
+TEST_F(EvaluationsTest, GreyscaleExitsOneWhenItsLimitsFailAndRefusesAnUnknownTarget)
+{
+    // The sRGB display against a gamma of 2.2: close, but not within 0.01 on average.
+    const auto strict = RunTool({"--simulate", "greyscale", "--steps", "5", "--limits", "0.01,0.01"});
+    EXPECT_EQ(strict.exitCode, 1);
+    EXPECT_NE(strict.err.find("exceed the limits 0.01,0.01"), std::string::npos) << strict.err;
+    EXPECT_NE(strict.out.find("average_gamma"), std::string::npos); // the results come first
+    const auto loose = RunTool({"--simulate", "greyscale", "--steps", "5", "--target", "srgb",
+                                "--limits", "2,5"});
+    EXPECT_EQ(loose.exitCode, 0) << loose.err;
+    const auto unknown = RunTool({"--simulate", "greyscale", "--target", "gamma:0"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.err.find("none of gamma:G"), std::string::npos) << unknown.err;
+}
+
+TEST_F(EvaluationsTest, ContrastGivesAnUnreadBlackAsABoundThatHoldsTheTruth)
+{
+    const auto run = RunTool({"--simulate", "--format", "json", "contrast"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto record = ParseJsonLines(run.out).at(0);
+    const DisplayTruth truth(0.0);
+    EXPECT_NEAR(Number(record, "white_Y"), truth.Y(1.0), 0.02 * truth.Y(1.0));
+    if (record.at("black_resolved") == "0") {
+        EXPECT_EQ(record.at("black_Y"), "null");
+        EXPECT_EQ(record.at("ratio"), "null");
+        EXPECT_GE(Number(record, "black_below"), truth.Y(0.0));
+        EXPECT_LE(Number(record, "ratio_at_least"), truth.Y(1.0) / truth.Y(0.0) * 1.02);
+    } else {
+        EXPECT_NEAR(Number(record, "black_Y"), truth.Y(0.0), Number(record, "black_uncertainty"));
+    }
+    const auto text = RunTool({"--simulate", "contrast", "--min", "100000"});
+    EXPECT_EQ(text.exitCode, 1);
+    EXPECT_NE(text.err.find("is below the limit 100000:1"), std::string::npos) << text.err;
+    EXPECT_NE(text.out.find("contrast  "), std::string::npos) << text.out;
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+#include "tools/orvi/evaluation_plots.h"
+
+#include <algorithm>
+
+#include "tools/orvi/plot_frame.h"
+#include "tools/orvi/svg_writer.h"
+
+namespace {
+
+const SvgStyle kTarget = {"#7f7f7f", 1.2, "none", "4 3"};
+const SvgStyle kMeasured = {"#1f77b4", 1.0, "#1f77b4", ""};
+const SvgStyle kDrift = {"#e41a1c", 1.2, "none", ""};
+
+void DrawResponse(SvgWriter &svg, const PlotFrame &frame, const std::vector<OrvcGreyStep_t> &steps,
+                  const OrvcGreyscaleSummary_t &summary, const OrvcToneTarget_t &target)
+{
+    const double range = summary.whiteY - summary.blackY;
+    std::vector<SvgWriter::Point> curve;
+    for (int i = 0; i <= 100; ++i) {
+        double Y = 0.0;
+        if (OrvcToneTargetLuminance(&target, i / 100.0, summary.whiteY, summary.blackY, &Y) == OrvcOk) {
+            curve.push_back(frame.Map(i, (Y - summary.blackY) / range));
+        }
+    }
+    svg.Polyline(curve, kTarget);
+    for (const OrvcGreyStep_t &step : steps) {
+        svg.Circle(frame.Map(100.0 * step.level, (step.xyz.Y - summary.blackY) / range), 3.0, kMeasured);
+    }
+}
+
+void DrawDrift(SvgWriter &svg, const PlotFrame &frame, const std::vector<OrvcGreyStep_t> &steps)
+{
+    std::vector<SvgWriter::Point> trace;
+    for (const OrvcGreyStep_t &step : steps) {
+        if (step.chromaticityDefined) {
+            trace.push_back(frame.Map(100.0 * step.level, step.deltaUpVp));
+            svg.Circle(trace.back(), 2.5, {"#e41a1c", 1.0, "#e41a1c", ""});
+        }
+    }
+    svg.Polyline(trace, kDrift);
+}
+
+} // namespace
+
+std::string GreyscalePlot(const std::vector<OrvcGreyStep_t> &steps,
+                          const OrvcGreyscaleSummary_t &summary, const OrvcToneTarget_t &target)
+{
+    double drift = 0.005;
+    for (const OrvcGreyStep_t &step : steps) {
+        if (step.chromaticityDefined) {
+            drift = std::max(drift, step.deltaUpVp);
+        }
+    }
+    const PlotFrame response = {70.0, 40.0, 620.0, 260.0, 0.0, 100.0, 0.0, 1.0};
+    const PlotFrame chroma = {70.0, 380.0, 620.0, 160.0, 0.0, 100.0, 0.0, drift};
+    SvgWriter svg(720.0, 600.0);
+    svg.Text({response.left, 24}, "Greyscale: measured (points) against the target (dashed)", 14);
+    response.Draw(svg, "response-frame", 10.0, 0.2, "level (%)", "relative luminance");
+    DrawResponse(svg, response, steps, summary, target);
+    chroma.Draw(svg, "drift-frame", 10.0, drift / 4.0, "level (%)", "Δu′v′ from white");
+    DrawDrift(svg, chroma, steps);
+    return svg.Document();
+}
