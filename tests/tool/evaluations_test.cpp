@@ -3,11 +3,17 @@
 // truth, the picture, and exit 1 when a limit fails.
 #include <array>
 #include <cmath>
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <vector>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include "orvi_colour.h"
 
 #include "orvi_virtual.h"
 #include "tool/tool_run.h"
@@ -27,6 +33,12 @@ public:
         }
     }
     ~DisplayTruth() { OrviVirtualBusDestroy(bus); }
+    std::array<double, 3> XYZ(double r, double g, double b) const
+    {
+        std::array<double, 3> xyz{};
+        OrviVirtualDisplayTrueXYZ(display, r, g, b, 0.5, 0.5, xyz.data());
+        return xyz;
+    }
     double Y(double level) const
     {
         std::array<double, 3> xyz{};
@@ -114,6 +126,84 @@ TEST_F(EvaluationsTest, ContrastGivesAnUnreadBlackAsABoundThatHoldsTheTruth)
     EXPECT_EQ(text.exitCode, 1);
     EXPECT_NE(text.err.find("is below the limit 100000:1"), std::string::npos) << text.err;
     EXPECT_NE(text.out.find("contrast  "), std::string::npos) << text.out;
+}
+
+// The profile built on the virtual display predicts its truth for colord's display-normal.ti1:
+// the average CIEDE2000 stays within 1.0 (the display's channel interaction, which no matrix
+// holds, is most of what remains), and verify uses it.
+TEST_F(EvaluationsTest, ProfilePredictsTheVirtualDisplaysTruthAndVerifyUsesIt)
+{
+    const std::string icc = Path("display.icc");
+    const auto run = RunTool({"--simulate", "profile", "-o", icc});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::ifstream file(icc, std::ios::binary);
+    const std::vector<char> profile((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    cmsHANDLE it8 = cmsIT8LoadFromFile(nullptr, "/usr/share/colord/ti1/display-normal.ti1");
+    ASSERT_NE(it8, nullptr) << "Debian's colord-data";
+    const int sets = static_cast<int>(cmsIT8GetPropertyDbl(it8, "NUMBER_OF_SETS"));
+    std::vector<double> rgb;
+    for (int i = 0; i < sets; ++i) {
+        for (const char *field : {"RGB_R", "RGB_G", "RGB_B"}) {
+            rgb.push_back(cmsIT8GetDataRowColDbl(it8, i, cmsIT8FindDataFormat(it8, field)) / 100.0);
+        }
+    }
+    cmsIT8Free(it8);
+    ASSERT_EQ(sets, 128);
+    std::vector<OrvcXYZ_t> predicted(sets);
+    char why[256] = "";
+    ASSERT_EQ(OrvcDisplayProfileXYZ(profile.data(), profile.size(), rgb.data(), sets, 0.0,
+                                    predicted.data(), why, sizeof why),
+              OrvcOk)
+        << why;
+    const DisplayTruth truth(0.0);
+    const std::array<double, 3> w = truth.XYZ(1, 1, 1);
+    const OrvcXYZ_t white = {w[0], w[1], w[2]};
+    double sum = 0.0, worst = 0.0;
+    for (int i = 0; i < sets; ++i) {
+        const std::array<double, 3> t = truth.XYZ(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
+        const OrvcXYZ_t exact = {t[0], t[1], t[2]};
+        OrvcLab_t a{}, b{};
+        double deltaE = 0.0;
+        ASSERT_EQ(OrvcXYZToLab(&predicted[i], &white, &a), OrvcOk);
+        ASSERT_EQ(OrvcXYZToLab(&exact, &white, &b), OrvcOk);
+        ASSERT_EQ(OrvcDeltaE2000(&a, &b, &deltaE), OrvcOk);
+        sum += deltaE;
+        worst = std::max(worst, deltaE);
+    }
+    RecordProperty("average_delta_e2000", std::to_string(sum / sets));
+    RecordProperty("maximum_delta_e2000", std::to_string(worst));
+    EXPECT_LE(sum / sets, 1.0);
+    EXPECT_LE(worst, 3.0);
+
+    const auto verify = RunTool({"--simulate", "--format", "json", "verify", "colorchecker",
+                                 "--expect", icc, "--limits", "1,2"});
+    EXPECT_EQ(verify.exitCode, 0) << verify.err;
+    EXPECT_EQ(ParseJsonLines(verify.out).back().at("verdict"), "pass");
+}
+
+TEST_F(EvaluationsTest, VerifyReportsMeasuredAndExpectedSideBySideAndFailsAtItsLimits)
+{
+    const std::string report = Path("verify.cgats");
+    const auto run = RunTool({"--simulate", "--format", "cgats", "verify", "secondaries",
+                              "--expect", "srgb", "--limits", "0.01,0.01", "--plot", Path("v.svg")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("exceed the limits 0.01,0.01"), std::string::npos) << run.err;
+    std::ofstream(report) << run.out;
+    cmsHANDLE it8 = cmsIT8LoadFromFile(nullptr, report.c_str());
+    ASSERT_NE(it8, nullptr) << run.out;
+    EXPECT_STREQ(cmsIT8GetProperty(it8, "VERDICT"), "fail");
+    EXPECT_EQ(cmsIT8GetPropertyDbl(it8, "NUMBER_OF_SETS"), 3.0);
+    for (const char *field : {"XYZ_Y", "EXPECTED_XYZ_Y", "DE2000"}) {
+        EXPECT_GE(cmsIT8FindDataFormat(it8, field), 0) << field;
+    }
+    // Cyan's expected Y is sRGB's share of green and blue at the measured white.
+    const double expected = cmsIT8GetDataDbl(it8, "cyan", "EXPECTED_XYZ_Y");
+    const double measured = cmsIT8GetDataDbl(it8, "cyan", "XYZ_Y");
+    EXPECT_GT(expected, 0.7 * measured);
+    EXPECT_LT(expected, 1.3 * measured);
+    cmsIT8Free(it8);
+    EXPECT_EQ(RunTool({"--simulate", "verify", "nosuchset"}).exitCode, 2);
+    EXPECT_EQ(RunTool({"--simulate", "verify", "greys", "--expect", "p3"}).exitCode, 2);
 }
 
 } // namespace

@@ -53,6 +53,10 @@ const std::map<std::string, std::string> kExamples = {
     {"contrast", "  orvi --simulate contrast\n  orvi contrast --window --min 1000"},
     {"greyscale", "  orvi --simulate --display-gamma 2.4 greyscale --steps 21 --target gamma:2.4\n"
                   "  orvi greyscale --window --target bt1886 --limits 1,3 --plot grey.svg"},
+    {"verify", "  orvi --simulate verify colorchecker --expect srgb --limits 2,5\n"
+               "  orvi verify display-normal.ti1 --window --expect display.icc --format cgats"},
+    {"profile", "  orvi --simulate profile -o display.icc\n"
+                "  orvi profile -o display.icc --window --icc-version 2 --description \"Lab LCD\""},
 };
 
 constexpr const char *kCommandFooter =
@@ -135,6 +139,8 @@ int RunOrvi(int argc, const char *const *argv, std::ostream &out, std::ostream &
     AddMemoryCommands(app, options);
     AddPatchCommands(app, options);
     AddEvaluationCommands(app, options);
+    AddVerifyCommand(app, options);
+    AddProfileCommand(app, options);
     DescribeCommands(app);
     try {
         app.parse(argc, argv);

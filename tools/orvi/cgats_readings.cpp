@@ -35,6 +35,8 @@ void Require(OrvcStatus_t status, const char *why)
     }
 }
 
+} // namespace
+
 // A table of this tool: DESCRIPTOR, ORIGINATOR "orvi" and CREATED, then the keywords given.
 std::string ToolTable(const std::string &descriptor, const Keywords &keywords,
                       const std::vector<std::string> &fields,
@@ -72,8 +74,6 @@ std::string ToolTable(const std::string &descriptor, const Keywords &keywords,
     text.resize(needed - 1);
     return text;
 }
-
-} // namespace
 
 std::string CreatedNow()
 {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/orvi/output.h"
@@ -17,6 +18,13 @@ std::string MeasureCgats(const std::vector<Record> &readings);
 // FLICKER_RANGE and SAMPLE_RATE_HZ.
 std::string FlickerCgats(std::optional<int64_t> frequency, const std::string &range,
                          const std::vector<uint8_t> &samples, int sampleRateHz);
+
+// A CGATS.17 table of this tool: DESCRIPTOR, ORIGINATOR "orvi" and CREATED, then the keywords
+// given, the fields and the sets.
+std::string ToolTable(const std::string &descriptor,
+                      const std::vector<std::pair<std::string, std::string>> &keywords,
+                      const std::vector<std::string> &fields,
+                      const std::vector<std::vector<std::string>> &sets);
 
 // The time now in UTC, ISO 8601 (a CGATS file's CREATED keyword).
 std::string CreatedNow();

@@ -21,3 +21,5 @@ void AddCalibrationCommands(CLI::App &app, GlobalOptions &options); // calibrati
 void AddMemoryCommands(CLI::App &app, GlobalOptions &options);      // memory dump|restore|reset
 void AddPatchCommands(CLI::App &app, GlobalOptions &options);       // patches
 void AddEvaluationCommands(CLI::App &app, GlobalOptions &options);  // contrast, greyscale
+void AddVerifyCommand(CLI::App &app, GlobalOptions &options);       // verify
+void AddProfileCommand(CLI::App &app, GlobalOptions &options);      // profile

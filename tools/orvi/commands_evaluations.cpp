@@ -197,6 +197,8 @@ void RunGreyscale(Session &session, const GreyscaleOptions &options)
     }
 }
 
+} // namespace
+
 void AddSourceOptions(CLI::App *command, DisplayOptions &display)
 {
     CLI::Option *patchCommand = command->add_option(
@@ -219,8 +221,6 @@ void AddSourceOptions(CLI::App *command, DisplayOptions &display)
                      "Integration time of the readings, s (default: the instrument's)")
         ->check(PositiveNumber("s"));
 }
-
-} // namespace
 
 void AddEvaluationCommands(CLI::App &app, GlobalOptions &options)
 {

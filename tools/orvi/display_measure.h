@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <CLI/CLI.hpp>
+
 #include "orvi.h"
 #include "orvi_colour.h"
 #include "tools/orvi/patch_sources.h"
@@ -18,6 +20,9 @@ struct DisplayOptions {
     uint32_t settleMs = 200;
     double integration = 0.0; // 0: the instrument's
 };
+
+// --patch-command, --manual, --window, --settle and --integration of a display command.
+void AddSourceOptions(CLI::App *command, DisplayOptions &display);
 
 struct DisplayReading {
     OrvcXYZ_t xyz{};

@@ -1,6 +1,8 @@
 #include "tools/orvi/evaluation_plots.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "tools/orvi/plot_frame.h"
 #include "tools/orvi/svg_writer.h"
@@ -59,5 +61,32 @@ std::string GreyscalePlot(const std::vector<OrvcGreyStep_t> &steps,
     DrawResponse(svg, response, steps, summary, target);
     chroma.Draw(svg, "drift-frame", 10.0, drift / 4.0, "level (%)", "Δu′v′ from white");
     DrawDrift(svg, chroma, steps);
+    return svg.Document();
+}
+
+std::string VerificationPlot(const std::vector<VerifiedPatch> &patches, double maximumLimit)
+{
+    double top = std::max(1.0, maximumLimit * 1.25);
+    for (const VerifiedPatch &patch : patches) {
+        top = std::max(top, patch.deltaE * 1.1);
+    }
+    const double count = static_cast<double>(std::max<size_t>(patches.size(), 1));
+    const PlotFrame frame = {70.0, 40.0, 620.0, 300.0, 0.0, count, 0.0, top};
+    SvgWriter svg(720.0, 400.0);
+    svg.Text({frame.left, 24}, "Verification: CIEDE2000 of each patch, the limit dashed", 14);
+    frame.Draw(svg, "delta-e-frame", std::max(1.0, std::round(count / 12.0)), top / 5.0, "patch",
+               "CIEDE2000");
+    for (size_t i = 0; i < patches.size(); ++i) {
+        const auto [left, bottom] = frame.Map(static_cast<double>(i) + 0.1, 0.0);
+        const auto [right, height] = frame.Map(static_cast<double>(i) + 0.9, patches[i].deltaE);
+        char colour[16];
+        std::snprintf(colour, sizeof colour, "#%02x%02x%02x",
+                      static_cast<int>(std::lround(patches[i].rgb[0] * 2.55)),
+                      static_cast<int>(std::lround(patches[i].rgb[1] * 2.55)),
+                      static_cast<int>(std::lround(patches[i].rgb[2] * 2.55)));
+        svg.Rect({left, height}, right - left, bottom - height, {"#000", 0.5, colour, ""},
+                 {{"data-patch", patches[i].id}});
+    }
+    svg.Line(frame.Map(0.0, maximumLimit), frame.Map(count, maximumLimit), kTarget);
     return svg.Document();
 }

@@ -2,6 +2,7 @@
 // greys' chromaticity drift.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -11,3 +12,13 @@
 // a curve, above Δu′v′ from the white of each step. An SVG document.
 std::string GreyscalePlot(const std::vector<OrvcGreyStep_t> &steps,
                           const OrvcGreyscaleSummary_t &summary, const OrvcToneTarget_t &target);
+
+// One verified patch: its name, RGB 0..100 and CIEDE2000.
+struct VerifiedPatch {
+    std::string id;
+    std::array<double, 3> rgb;
+    double deltaE;
+};
+
+// A bar per patch, in the patch's colour, with the maximum limit as a line. An SVG document.
+std::string VerificationPlot(const std::vector<VerifiedPatch> &patches, double maximumLimit);

@@ -1,0 +1,12 @@
+// The built-in patch sets of orvi verify: greys, primaries, secondaries and a 24-colour chart.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/orvi/patch_set.h"
+
+// The set of that name (greys, primaries, secondaries, colorchecker), RGB in 0..100; empty for
+// another name.
+std::optional<std::vector<PatchRow>> BuiltInPatchSet(const std::string &name);
