@@ -193,7 +193,18 @@ TEST(CgatsRead, RealFilesOfColordDataAreRead)
         EXPECT_EQ(OrvcCgatsReadFile(entry.path().string().c_str(), &cgats, why, sizeof why),
                   OrvcOk)
             << why;
-        EXPECT_GE(OrvcCgatsSetCount(OrvcCgatsTableAt(cgats, 0)), 1u) << entry.path();
+        const OrvcCgatsTable_t *table = OrvcCgatsTableAt(cgats, 0);
+        EXPECT_GE(OrvcCgatsSetCount(table), 1u) << entry.path();
+        // Every illuminant's spectrum reads, its field names in nanometres or (CIE A) in
+        // thousandths of one; CIE A and D65 are 1 at 560 nm, a band of both.
+        double spectrum[ORVC_SPECTRUM_SAMPLES] = {};
+        if (entry.path().parent_path().filename() == "illuminant") {
+            EXPECT_EQ(OrvcCgatsSpectrum(table, 0, spectrum, why, sizeof why), OrvcOk) << why;
+            const std::string name = entry.path().filename().string();
+            if (name == "CIE-A.sp" || name == "CIE-D65.sp") {
+                EXPECT_EQ(spectrum[560 - ORVC_SPECTRUM_FIRST_NM], 1.0) << name;
+            }
+        }
         OrvcCgatsFree(cgats);
         ++files;
     }

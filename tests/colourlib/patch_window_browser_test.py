@@ -1,13 +1,15 @@
 """The patch window's real page in headless Chromium against the real server: each patch is
-painted exactly (the screenshot's pixels), a wrong token paints nothing, and a page that is
-closed or dies ends the call with a sentence, not a hang.
+painted exactly (the screenshot's pixels), a wrong token paints nothing, a page that is closed or
+dies ends the call with a sentence, not a hang, and the tool measures a patch set through it.
 
-Arguments: the chromium program, a scratch folder. Exits 77 (skipped) without Chromium."""
+Arguments: the chromium program, a scratch folder, the orvi program. Exits 77 (skipped) without
+Chromium."""
 
 import base64
 import json
 import math
 import os
+import re
 import select
 import shutil
 import subprocess
@@ -19,7 +21,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from png_rows import png_rows  # noqa: E402 (found through the path above)
 
-CHROMIUM, SCRATCH = sys.argv[1:3]
+CHROMIUM, SCRATCH, ORVI = sys.argv[1:4]
 WIDTH, HEIGHT = 240, 160
 ANSWER_SECONDS = 20  # the longest any DevTools answer may take
 
@@ -223,6 +225,40 @@ class PatchWindowInChromium(unittest.TestCase):
                 self.assertLess(time.monotonic() - begun, seconds)
                 self.assertEqual(raised.exception.name, "OrvcErrPatchWindowClosed")
                 self.assertIn(sentence, raised.exception.why)
+
+    def test_the_tool_measures_a_patch_set_through_the_page(self):
+        patch_set, out = os.path.join(SCRATCH, "set.ti1"), os.path.join(SCRATCH, "set.ti3")
+        with open(patch_set, "w") as file:
+            file.write("CTI1\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_ID RGB_R RGB_G RGB_B\n"
+                       "END_DATA_FORMAT\nNUMBER_OF_SETS 3\nBEGIN_DATA\n"
+                       "1 100 100 100\n2 100 0 0\n3 0 0 0\nEND_DATA\n")
+        tool = subprocess.Popen([ORVI, "--simulate", "patches", patch_set, "-o", out, "--settle",
+                                 "0", "--window", "--window-open-timeout", "15000"],
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True)
+        self.addCleanup(tool.kill)
+        told = ""
+        while "http://" not in told:
+            line = tool.stderr.readline()
+            self.assertTrue(line, f"the tool gave no address: {told}")
+            told += line
+        address = re.search(r"http://127\.0\.0\.1:\d+/[0-9a-f]{32}/", told)
+        self.assertTrue(address, told)
+        self.open_browser(address.group(0))
+        _, errors = tool.communicate(timeout=ANSWER_SECONDS)
+        self.assertEqual(tool.returncode, 0, errors)
+        with open(out) as file:
+            text = file.read()
+        self.assertRegex(text, r'PATCH_SOURCE\s+"browser patch window and virtual display"')
+        fields = text.split("BEGIN_DATA_FORMAT")[1].split("END_DATA_FORMAT")[0].split()
+        rows = [line.split() for line in
+                text.split("BEGIN_DATA\n")[1].split("END_DATA")[0].strip().splitlines()]
+        luminance = [float(row[fields.index("XYZ_Y")]) for row in rows]
+        # The virtual display showed what the page showed: white, then red, then black.
+        self.assertEqual(len(luminance), 3)
+        self.assertGreater(luminance[0], luminance[1])
+        self.assertGreater(luminance[1], luminance[2])
+
 
 if __name__ == "__main__":
     if not os.access(CHROMIUM, os.X_OK):

@@ -42,8 +42,15 @@ ChosenSource::ChosenSource(Session &session, const SourceChoice &choice)
         OpenCommand(choice.command);
         name = "command: " + choice.command;
     } else if (choice.window) {
-        OpenWindow(*session.Options().err);
+        OpenWindow(choice.windowTimes, *session.Options().err);
         name = "browser patch window";
+        // The virtual instrument sees the virtual display, not the browser: it shows each
+        // patch too, once the page has confirmed it.
+        if (session.Display() != nullptr) {
+            OrviVirtualDisplayPatchSource(session.Display(), &display);
+            source = OrvcPatchSource_t{this, ShowOnBoth, FinishOnBoth};
+            name += " and virtual display";
+        }
     } else if (choice.manual) {
         manual = std::make_unique<ManualPatchSource>(std::cin, *session.Options().err);
         source = manual->source;
@@ -84,15 +91,36 @@ void ChosenSource::OpenCommand(const std::string &line)
     command = true;
 }
 
-void ChosenSource::OpenWindow(std::ostream &err)
+void ChosenSource::OpenWindow(const OrvcPatchWindowOptions_t &times, std::ostream &err)
 {
     char url[ORVC_PATCH_WINDOW_URL_SIZE] = "";
     char why[512] = "";
-    if (OrvcPatchWindowOpen(nullptr, &window, url, sizeof url, why, sizeof why) != OrvcOk) {
+    if (OrvcPatchWindowOpen(&times, &window, url, sizeof url, why, sizeof why) != OrvcOk) {
         throw ToolFailure(std::string("the patch window: ") + why);
     }
-    OrvcPatchWindowSource(window, &source);
+    OrvcPatchWindowSource(window, &page);
+    source = page;
     err << "Open " << url << " in a browser on this computer, full screen on the display "
         << "to measure\n"
         << std::flush;
+}
+
+OrvcStatus_t ChosenSource::ShowOnBoth(void *context, const OrvcPatch_t *patch, char *why,
+                                      size_t whySize)
+{
+    auto &chosen = *static_cast<ChosenSource *>(context);
+    OrvcStatus_t status = chosen.page.show(chosen.page.context, patch, why, whySize);
+    if (status == OrvcOk) {
+        status = chosen.display.show(chosen.display.context, patch, why, whySize);
+    }
+    return status;
+}
+
+void ChosenSource::FinishOnBoth(void *context)
+{
+    auto &chosen = *static_cast<ChosenSource *>(context);
+    chosen.page.finish(chosen.page.context);
+    if (chosen.display.finish != nullptr) {
+        chosen.display.finish(chosen.display.context);
+    }
 }

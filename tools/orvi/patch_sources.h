@@ -26,6 +26,7 @@ struct SourceChoice {
     std::string command; // --patch-command
     bool manual = false; // --manual
     bool window = false; // --window
+    OrvcPatchWindowOptions_t windowTimes{}; // milliseconds; 0 takes the library's default
 };
 
 // The patch source the options choose, kept alive for the run.
@@ -43,9 +44,14 @@ public:
 private:
     void OpenCommand(const std::string &line);
     // Serves the patch window on the loopback address and says where to open it.
-    void OpenWindow(std::ostream &err);
+    void OpenWindow(const OrvcPatchWindowOptions_t &times, std::ostream &err);
+    static OrvcStatus_t ShowOnBoth(void *context, const OrvcPatch_t *patch, char *why,
+                                   size_t whySize);
+    static void FinishOnBoth(void *context);
 
     std::unique_ptr<ManualPatchSource> manual;
     bool command = false;
     OrvcPatchWindow_t *window = nullptr;
+    OrvcPatchSource_t page{};    // the browser window's own source
+    OrvcPatchSource_t display{}; // with --simulate, the virtual display's
 };
