@@ -39,6 +39,12 @@ public:
         OrviVirtualDisplayTrueXYZ(display, r, g, b, 0.5, 0.5, xyz.data());
         return xyz;
     }
+    double YAt(double x, double y) const
+    {
+        std::array<double, 3> xyz{};
+        OrviVirtualDisplayTrueXYZ(display, 1, 1, 1, x, y, xyz.data());
+        return xyz[1];
+    }
     double Y(double level) const
     {
         std::array<double, 3> xyz{};
@@ -204,6 +210,56 @@ TEST_F(EvaluationsTest, VerifyReportsMeasuredAndExpectedSideBySideAndFailsAtItsL
     cmsIT8Free(it8);
     EXPECT_EQ(RunTool({"--simulate", "verify", "nosuchset"}).exitCode, 2);
     EXPECT_EQ(RunTool({"--simulate", "verify", "greys", "--expect", "p3"}).exitCode, 2);
+}
+
+// Each cell is measured where it is shown: its deviation from the centre follows the display's
+// falloff, within ISO 12646's 10 % by default and outside a limit of 5 %.
+TEST_F(EvaluationsTest, UniformityMeasuresEachCellWhereItIsShown)
+{
+    const std::string plot = Path("grid.svg");
+    const auto run = RunTool({"--simulate", "--format", "json", "uniformity", "--grid", "5x5",
+                              "--plot", plot});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto records = ParseJsonLines(run.out);
+    ASSERT_EQ(records.size(), 26u);
+    const DisplayTruth truth(0.0);
+    const double centre = truth.YAt(0.5, 0.5);
+    for (int i = 0; i < 25; ++i) {
+        const double x = (Number(records[i], "column") - 0.5) / 5.0;
+        const double y = (Number(records[i], "row") - 0.5) / 5.0;
+        const double exact = 100.0 * (truth.YAt(x, y) - centre) / centre;
+        EXPECT_NEAR(Number(records[i], "deviation"), exact, 1.0) << x << ", " << y;
+    }
+    EXPECT_LT(Number(records[0], "deviation"), -5.0); // a corner
+    EXPECT_EQ(Number(records[12], "deviation"), 0.0); // the centre
+    EXPECT_EQ(records.back().at("failed_cells"), "0");
+    std::ifstream file(plot);
+    std::stringstream svg;
+    svg << file.rdbuf();
+    EXPECT_NE(svg.str().find("data-cell=\"5,5\""), std::string::npos);
+
+    const auto strict = RunTool({"--simulate", "uniformity", "--max-deviation", "5"});
+    EXPECT_EQ(strict.exitCode, 1);
+    EXPECT_NE(strict.out.find("FAIL"), std::string::npos);
+}
+
+TEST_F(EvaluationsTest, WhitePointEndsWithinToleranceOrAfterItsMaximum)
+{
+    const auto d65 = RunTool({"--simulate", "--format", "json", "whitepoint", "--target", "d65"});
+    EXPECT_EQ(d65.exitCode, 0) << d65.err;
+    const auto readings = ParseJsonLines(d65.out);
+    ASSERT_EQ(readings.size(), 3u); // three readings in a row within 0.002
+    EXPECT_LE(Number(readings.back(), "delta_uv"), 0.002);
+
+    // A D65 display against a 5000 K target: too blue, so blue goes down and red up.
+    const auto warm = RunTool({"--simulate", "--format", "json", "whitepoint", "--target", "5000",
+                               "--max", "2"});
+    EXPECT_EQ(warm.exitCode, 1);
+    const auto last = ParseJsonLines(warm.out).back();
+    EXPECT_EQ(last.at("reading"), "2");
+    EXPECT_LT(Number(last, "B_change"), -10.0);
+    EXPECT_GT(Number(last, "R_change"), 5.0);
+    EXPECT_EQ(RunTool({"--simulate", "whitepoint", "--target", "1,2"}).exitCode, 2);
 }
 
 } // namespace

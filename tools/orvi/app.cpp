@@ -57,6 +57,10 @@ const std::map<std::string, std::string> kExamples = {
                "  orvi verify display-normal.ti1 --window --expect display.icc --format cgats"},
     {"profile", "  orvi --simulate profile -o display.icc\n"
                 "  orvi profile -o display.icc --window --icc-version 2 --description \"Lab LCD\""},
+    {"uniformity", "  orvi --simulate uniformity --grid 5x5 --grey 50 --plot grid.svg\n"
+                   "  orvi uniformity --window --grid 3x3       asks to place the instrument"},
+    {"whitepoint", "  orvi --simulate whitepoint --target d65\n"
+                   "  orvi whitepoint --window --target 6500 --tolerance 0.002 --readings 3"},
 };
 
 constexpr const char *kCommandFooter =
@@ -141,6 +145,7 @@ int RunOrvi(int argc, const char *const *argv, std::ostream &out, std::ostream &
     AddEvaluationCommands(app, options);
     AddVerifyCommand(app, options);
     AddProfileCommand(app, options);
+    AddUniformityCommands(app, options);
     DescribeCommands(app);
     try {
         app.parse(argc, argv);

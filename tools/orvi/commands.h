@@ -23,3 +23,4 @@ void AddPatchCommands(CLI::App &app, GlobalOptions &options);       // patches
 void AddEvaluationCommands(CLI::App &app, GlobalOptions &options);  // contrast, greyscale
 void AddVerifyCommand(CLI::App &app, GlobalOptions &options);       // verify
 void AddProfileCommand(CLI::App &app, GlobalOptions &options);      // profile
+void AddUniformityCommands(CLI::App &app, GlobalOptions &options);  // uniformity, whitepoint

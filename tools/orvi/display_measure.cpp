@@ -22,20 +22,12 @@ OrvcStatus_t Keep(void *context, const OrvcPatch_t *, const OrvcPatchReading_t *
 
 } // namespace
 
-std::vector<DisplayReading> MeasureOnDisplay(Session &session, ChosenSource &chosen,
-                                             const DisplayOptions &options,
-                                             const std::vector<std::array<double, 3>> &rgb,
-                                             double integrationSeconds)
+std::vector<DisplayReading> MeasurePatchesOnDisplay(Session &session, const OrvcPatchSource_t &source,
+                                                    const DisplayOptions &options,
+                                                    const std::vector<OrvcPatch_t> &patches,
+                                                    double integrationSeconds)
 {
     void *handle = session.OpenInstrument();
-    std::vector<OrvcPatch_t> patches;
-    for (const auto &colour : rgb) {
-        OrvcPatch_t patch{};
-        patch.rgb[0] = colour[0];
-        patch.rgb[1] = colour[1];
-        patch.rgb[2] = colour[2];
-        patches.push_back(patch);
-    }
     std::vector<DisplayReading> readings;
     Collected collected{handle, &readings};
     OrvcPatchLoopOptions_t loop{};
@@ -49,11 +41,26 @@ std::vector<DisplayReading> MeasureOnDisplay(Session &session, ChosenSource &cho
     loop.measuredContext = &collected;
     char why[512] = "";
     const OrvcStatus_t status =
-        OrvcMeasurePatches(handle, &chosen.source, patches.data(),
-                           static_cast<uint32_t>(patches.size()), &loop, nullptr, nullptr, why,
-                           sizeof why);
+        OrvcMeasurePatches(handle, &source, patches.data(), static_cast<uint32_t>(patches.size()),
+                           &loop, nullptr, nullptr, why, sizeof why);
     if (status != OrvcOk) {
         throw ToolFailure(why);
     }
     return readings;
+}
+
+std::vector<DisplayReading> MeasureOnDisplay(Session &session, ChosenSource &chosen,
+                                             const DisplayOptions &options,
+                                             const std::vector<std::array<double, 3>> &rgb,
+                                             double integrationSeconds)
+{
+    std::vector<OrvcPatch_t> patches;
+    for (const auto &colour : rgb) {
+        OrvcPatch_t patch{};
+        patch.rgb[0] = colour[0];
+        patch.rgb[1] = colour[1];
+        patch.rgb[2] = colour[2];
+        patches.push_back(patch);
+    }
+    return MeasurePatchesOnDisplay(session, chosen.source, options, patches, integrationSeconds);
 }

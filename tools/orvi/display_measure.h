@@ -29,6 +29,13 @@ struct DisplayReading {
     OrviReadingVerdict_t verdict{};
 };
 
+// Measures each patch as given (area, cell), in order; integrationSeconds above 0 overrides the
+// options' for this run. Throws ToolFailure with the loop's sentence.
+std::vector<DisplayReading> MeasurePatchesOnDisplay(Session &session, const OrvcPatchSource_t &source,
+                                                    const DisplayOptions &options,
+                                                    const std::vector<OrvcPatch_t> &patches,
+                                                    double integrationSeconds = 0.0);
+
 // Measures each RGB (0..1) as a full field, in order; integrationSeconds above 0 overrides the
 // options' for this run. Throws ToolFailure with the loop's sentence.
 std::vector<DisplayReading> MeasureOnDisplay(Session &session, ChosenSource &chosen,

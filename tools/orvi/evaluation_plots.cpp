@@ -90,3 +90,43 @@ std::string VerificationPlot(const std::vector<VerifiedPatch> &patches, double m
     svg.Line(frame.Map(0.0, maximumLimit), frame.Map(count, maximumLimit), kTarget);
     return svg.Document();
 }
+
+std::string UniformityPlot(const std::vector<UniformityCellPlot> &cells, double luminancePercent,
+                           double deltaUpVp)
+{
+    std::vector<double> levels;
+    for (const UniformityCellPlot &cell : cells) {
+        if (std::find(levels.begin(), levels.end(), cell.level) == levels.end()) {
+            levels.push_back(cell.level);
+        }
+    }
+    const double size = 300.0;
+    SvgWriter svg(40.0 + 340.0 * static_cast<double>(levels.size()), 390.0);
+    char limits[96];
+    std::snprintf(limits, sizeof limits, "Uniformity against the centre (limits %.1f %%, %.4f)",
+                  luminancePercent, deltaUpVp);
+    svg.Text({20, 24}, limits, 14);
+    for (const UniformityCellPlot &cell : cells) {
+        const size_t panel = static_cast<size_t>(
+            std::find(levels.begin(), levels.end(), cell.level) - levels.begin());
+        const double step = size / cell.side;
+        const double left = 20.0 + 340.0 * static_cast<double>(panel) + cell.column * step;
+        const double top = 50.0 + cell.row * step;
+        const int shade = static_cast<int>(std::clamp(255.0 + 5.0 * cell.deviationPercent, 80.0, 255.0));
+        char fill[16];
+        std::snprintf(fill, sizeof fill, "#%02x%02x%02x", shade, shade, shade);
+        svg.Rect({left, top}, step, step, {cell.passed ? "#000" : "#e41a1c", cell.passed ? 0.5 : 2.5, fill, ""},
+                 {{"data-cell", std::to_string(cell.column + 1) + "," + std::to_string(cell.row + 1)}});
+        char label[48];
+        std::snprintf(label, sizeof label, "%+.1f %%", cell.deviationPercent);
+        svg.Text({left + step / 2, top + step / 2 - 4}, label, 12, SvgAnchor::Middle);
+        std::snprintf(label, sizeof label, "%.4f", cell.deltaUpVp);
+        svg.Text({left + step / 2, top + step / 2 + 12}, label, 11, SvgAnchor::Middle, "#555");
+    }
+    for (size_t i = 0; i < levels.size(); ++i) {
+        char title[48];
+        std::snprintf(title, sizeof title, "%.0f %% grey", 100.0 * levels[i]);
+        svg.Text({20.0 + 340.0 * static_cast<double>(i), 370.0}, levels[i] >= 1.0 ? "white" : title, 12);
+    }
+    return svg.Document();
+}

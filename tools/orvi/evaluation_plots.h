@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,3 +23,17 @@ struct VerifiedPatch {
 
 // A bar per patch, in the patch's colour, with the maximum limit as a line. An SVG document.
 std::string VerificationPlot(const std::vector<VerifiedPatch> &patches, double maximumLimit);
+
+// One cell of a uniformity grid for its picture.
+struct UniformityCellPlot {
+    double level;
+    uint32_t column, row, side;
+    double deviationPercent;
+    double deltaUpVp;
+    bool passed;
+};
+
+// The grid of each level, each cell shaded by its deviation and labelled with it and its
+// Δu′v′, a failing cell outlined in red. An SVG document.
+std::string UniformityPlot(const std::vector<UniformityCellPlot> &cells, double luminancePercent,
+                           double deltaUpVp);
