@@ -84,6 +84,21 @@ public:
         OrviVirtualDisplayShow(display_, red, green, blue, OrviVirtualAreaFull, 100.0, 1, 1, 0, 0);
         return *this;
     }
+    /// A colour in a centred window of @p percent of the screen's area, black around it.
+    VirtualDisplay &show_window(double red, double green, double blue, double percent)
+    {
+        OrviVirtualDisplayShow(display_, red, green, blue, OrviVirtualAreaWindow, percent, 1, 1, 0,
+                               0);
+        return *this;
+    }
+    /// A colour in one cell (from 0, left and top) of a grid, black elsewhere.
+    VirtualDisplay &show_cell(double red, double green, double blue, std::uint32_t columns,
+                              std::uint32_t rows, std::uint32_t column, std::uint32_t row)
+    {
+        OrviVirtualDisplayShow(display_, red, green, blue, OrviVirtualAreaCell, 100.0, columns,
+                               rows, column, row);
+        return *this;
+    }
     /// The exact settled XYZ (cd/m²) of a colour at a position: ground truth.
     std::array<double, 3> true_xyz(double red, double green, double blue, double x = 0.5,
                                    double y = 0.5) const

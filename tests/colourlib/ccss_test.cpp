@@ -29,7 +29,7 @@ double Radiance(int sample, double nm)
     return 0.002 + 0.004 * std::exp(-0.5 * std::pow((nm - peak) / 25.0, 2));
 }
 
-struct CcssSpec {
+struct CcssShape {
     std::vector<std::string> fields; // the SPEC_ names
     std::string start = "380", end = "730", bands;
     int samples = 4;
@@ -47,33 +47,33 @@ std::vector<std::string> Names(double first, double step, int count, double unit
     return names;
 }
 
-CcssSpec Spec(std::vector<std::string> fields)
+CcssShape Shape(std::vector<std::string> fields)
 {
-    CcssSpec spec;
-    spec.fields = std::move(fields);
-    return spec;
+    CcssShape shape;
+    shape.fields = std::move(fields);
+    return shape;
 }
 
-std::string Text(const CcssSpec &spec, const char *type = "CCSS")
+std::string Text(const CcssShape &shape, const char *type = "CCSS")
 {
-    const int bands = static_cast<int>(spec.fields.size());
-    const double start = std::stod(spec.start);
-    const double step = (std::stod(spec.end) - start) / (bands - 1);
+    const int bands = static_cast<int>(shape.fields.size());
+    const double start = std::stod(shape.start);
+    const double step = (std::stod(shape.end) - start) / (bands - 1);
     std::ostringstream text;
     text.precision(17);
     text << type << "\nDESCRIPTOR \"Test panel\"\nTECHNOLOGY \"LCD\"\nDISPLAY \"Panel 1\"\n"
-         << spec.header << "SPECTRAL_BANDS \"" << (spec.bands.empty() ? std::to_string(bands) : spec.bands)
-         << "\"\nSPECTRAL_START_NM \"" << spec.start << "\"\nSPECTRAL_END_NM \"" << spec.end
+         << shape.header << "SPECTRAL_BANDS \"" << (shape.bands.empty() ? std::to_string(bands) : shape.bands)
+         << "\"\nSPECTRAL_START_NM \"" << shape.start << "\"\nSPECTRAL_END_NM \"" << shape.end
          << "\"\nNUMBER_OF_FIELDS " << bands + 1 << "\nBEGIN_DATA_FORMAT\nSAMPLE_ID";
-    for (const std::string &field : spec.fields) {
+    for (const std::string &field : shape.fields) {
         text << " " << field;
     }
-    text << "\nEND_DATA_FORMAT\nNUMBER_OF_SETS " << spec.samples << "\nBEGIN_DATA\n";
-    for (int s = 0; s < spec.samples; ++s) {
+    text << "\nEND_DATA_FORMAT\nNUMBER_OF_SETS " << shape.samples << "\nBEGIN_DATA\n";
+    for (int s = 0; s < shape.samples; ++s) {
         text << "S" << s + 1;
         for (int b = 0; b < bands; ++b) {
-            if (spec.cell) {
-                text << " " << spec.cell(s, b);
+            if (shape.cell) {
+                text << " " << shape.cell(s, b);
             } else {
                 text << " " << Radiance(s, start + b * step);
             }
@@ -112,7 +112,7 @@ using CcssBufferTest = orvi_test::OpenInstrumentTest;
 // Every sample is one display record with its spectrum; liborvi makes a calibration of it.
 TEST_F(CcssBufferTest, OneNanometreSamplesBecomeTheDisplayDataLiborviReads)
 {
-    const Read read = ReadCcss(Text(Spec(Names(380, 1, 351))));
+    const Read read = ReadCcss(Text(Shape(Names(380, 1, 351))));
     ASSERT_EQ(read.status, OrvcOk) << read.why;
     const uint8_t *data = nullptr;
     size_t size = 0;
@@ -147,8 +147,8 @@ TEST_F(CcssBufferTest, OneNanometreSamplesBecomeTheDisplayDataLiborviReads)
 
 TEST(CcssRead, ThousandthsOfANanometreInTheNamesAreTheSameBands)
 {
-    const Read nm = ReadCcss(Text(Spec(Names(380, 10, 36))));
-    const Read thousandths = ReadCcss(Text(Spec(Names(380, 10, 36, 1000.0))));
+    const Read nm = ReadCcss(Text(Shape(Names(380, 10, 36))));
+    const Read thousandths = ReadCcss(Text(Shape(Names(380, 10, 36, 1000.0))));
     ASSERT_EQ(nm.status, OrvcOk) << nm.why;
     ASSERT_EQ(thousandths.status, OrvcOk) << thousandths.why;
     const uint8_t *a = nullptr, *b = nullptr;
@@ -161,24 +161,24 @@ TEST(CcssRead, ThousandthsOfANanometreInTheNamesAreTheSameBands)
 
 TEST(CcssRead, SamplesThatAreNotUsableSpectraAreRefusedWithASentence)
 {
-    CcssSpec trulux = Spec(Names(355, 5, 80));
+    CcssShape trulux = Shape(Names(355, 5, 80));
     trulux.start = "380";
     trulux.end = "750";
-    CcssSpec swapped = Spec(Names(380, 10, 36));
+    CcssShape swapped = Shape(Names(380, 10, 36));
     swapped.fields[2] = "SPEC_405";
-    CcssSpec negative = Spec(Names(380, 10, 36));
+    CcssShape negative = Shape(Names(380, 10, 36));
     negative.cell = [](int s, int b) { return s == 1 && b == 7 ? std::string("-0.001") : std::string("0.5"); };
-    CcssSpec text = Spec(Names(380, 10, 36));
+    CcssShape text = Shape(Names(380, 10, 36));
     text.cell = [](int s, int b) { return s == 2 && b == 0 ? std::string("0,5") : std::string("0.5"); };
-    CcssSpec bands = Spec(Names(380, 10, 36));
+    CcssShape bands = Shape(Names(380, 10, 36));
     bands.bands = "35";
-    CcssSpec narrow = Spec(Names(400, 10, 34));
+    CcssShape narrow = Shape(Names(400, 10, 34));
     narrow.start = "400";
-    CcssSpec name = Spec(Names(380, 10, 36));
+    CcssShape name = Shape(Names(380, 10, 36));
     name.fields[4] = "SPEC_X";
-    CcssSpec two = Spec(Names(380, 10, 36));
+    CcssShape two = Shape(Names(380, 10, 36));
     two.samples = 2;
-    CcssSpec many = Spec(Names(380, 10, 36));
+    CcssShape many = Shape(Names(380, 10, 36));
     many.samples = 101;
     const struct {
         const char *name;
@@ -186,7 +186,7 @@ TEST(CcssRead, SamplesThatAreNotUsableSpectraAreRefusedWithASentence)
         OrvcStatus_t status;
         const char *why;
     } cases[] = {
-        {"names end at 780, keywords at 730", Text(Spec(Names(380, 10, 41))), OrvcErrFileContent,
+        {"names end at 780, keywords at 730", Text(Shape(Names(380, 10, 41))), OrvcErrFileContent,
          "panel.ccss: the fields run SPEC_380 to SPEC_780 (380 to 780 nm) but SPECTRAL_START_NM "
          "and SPECTRAL_END_NM say 380 to 730 nm"},
         {"names start at 355, keywords at 380", Text(trulux), OrvcErrFileContent,
@@ -209,7 +209,7 @@ TEST(CcssRead, SamplesThatAreNotUsableSpectraAreRefusedWithASentence)
          "panel.ccss: a display calibration takes 3 to 100 spectral samples, found 2"},
         {"101 samples", Text(many), OrvcErrFileContent,
          "panel.ccss: a display calibration takes 3 to 100 spectral samples, found 101"},
-        {"a CCMX", Text(Spec(Names(380, 10, 36)), "CCMX"), OrvcErrFileType,
+        {"a CCMX", Text(Shape(Names(380, 10, 36)), "CCMX"), OrvcErrFileType,
          "panel.ccss is not a CCSS file (its CGATS type is 'CCMX')"},
         {"no end keyword",
          "CCSS\nSPECTRAL_BANDS 2\nSPECTRAL_START_NM 380\nNUMBER_OF_FIELDS 2\nBEGIN_DATA_FORMAT\n"
@@ -235,9 +235,9 @@ TEST(CcssRead, TextsTheDisplayDataCutsAreReported)
 {
     // 61 ASCII bytes then a two-byte character across the 63-byte limit.
     const std::string longName = std::string(62, 'N') + "\xC3\xA9" + "nd";
-    CcssSpec spec = Spec(Names(380, 10, 36));
-    spec.header = "DISPLAY_NAME_NOTE \"x\"\n";
-    std::string text = Text(spec);
+    CcssShape shape = Shape(Names(380, 10, 36));
+    shape.header = "DISPLAY_NAME_NOTE \"x\"\n";
+    std::string text = Text(shape);
     const size_t at = text.find("Test panel");
     text.replace(at, 10, longName);
     const size_t display = text.find("Panel 1");

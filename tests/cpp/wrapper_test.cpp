@@ -663,6 +663,14 @@ TEST(VirtualDisplayWrapper, AnInstrumentOnTheDisplayReadsWhatItShows)
     bus.advance(std::chrono::milliseconds(30));
     EXPECT_NEAR(instrument.measure_yxy().Y, display.true_xyz(1.0, 1.0, 1.0)[1], 3.0);
     EXPECT_NEAR(display.true_xyz(1.0, 1.0, 1.0)[1], 150.0, 1e-9);
+    // Outside a small window, and outside the lit cell, the instrument sees black.
+    display.set_response_time(std::chrono::milliseconds(0)).show_window(1.0, 1.0, 1.0, 1.0);
+    EXPECT_LT(instrument.measure_yxy().Y, 150.0);
+    bus[0].place_on(display, 0.1, 0.1);
+    display.show_window(1.0, 1.0, 1.0, 1.0);
+    EXPECT_LT(instrument.measure_yxy().Y, 1.0);
+    display.show_cell(1.0, 1.0, 1.0, 4, 4, 0, 0);
+    EXPECT_NEAR(instrument.measure_yxy().Y, display.true_xyz(1.0, 1.0, 1.0, 0.1, 0.1)[1], 3.0);
 }
 
 } // namespace

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "tool/tool_run.h"
-#include "tools/orvi/file_writer.h"
+#include "tools/orvi/files/file_writer.h"
 #include "tools/orvi/tool_error.h"
+
+using namespace orvi::tool;
 
 namespace {
 

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "tool/tool_run.h"
-#include "tools/orvi/line_reader.h"
+#include "tools/orvi/files/line_reader.h"
 #include "tools/orvi/tool_error.h"
 
 #if !defined(_WIN32)
 #  include <sys/stat.h>
 #endif
+
+using namespace orvi::tool;
 
 namespace {
 
@@ -58,7 +60,8 @@ TEST_F(InputLimitsTest, OverlongLineOrNulByteIsRefusedWithItsLineNumber)
     for (const Case &c : cases) {
         for (const Reader &reader : Readers((folder / "file.txt").string())) {
             SCOPED_TRACE(std::string(c.name) + ", " + reader.arguments[1]);
-            const std::string path = Write("file.txt", reader.firstLine + "\n" + c.secondLine + "\n");
+            const std::string path =
+                Write("file.txt", reader.firstLine + "\n" + c.secondLine + "\n");
             const auto run = RunTool(reader.arguments);
             EXPECT_EQ(run.exitCode, 2);
             EXPECT_NE(run.err.find(path + c.message), std::string::npos) << run.err;

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/orvi/svg_writer.h"
+#include "tools/orvi/pictures/svg_writer.h"
+
+using namespace orvi::tool;
 
 namespace {
 

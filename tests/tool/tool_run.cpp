@@ -8,6 +8,8 @@
 
 #include "tools/orvi/app.h"
 
+using namespace orvi::tool;
+
 namespace orvi_test {
 
 ToolRun RunTool(const std::vector<std::string> &arguments)

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <map>
 
-#include "tools/orvi/cli_checks.h"
-#include "tools/orvi/commands.h"
+#include "tools/orvi/commands/cli_checks.h"
+#include "tools/orvi/commands/commands.h"
 #include "tools/orvi/tool_error.h"
+
+namespace orvi::tool {
 
 namespace {
 
@@ -167,3 +169,5 @@ int RunOrvi(int argc, const char *const *argv, std::ostream &out, std::ostream &
     }
     return 0;
 }
+
+} // namespace orvi::tool

@@ -3,5 +3,9 @@
 
 #include <ostream>
 
+namespace orvi::tool {
+
 // Parses the arguments and runs the command; returns the exit status (0, 1 or 2).
 int RunOrvi(int argc, const char *const *argv, std::ostream &out, std::ostream &err);
+
+} // namespace orvi::tool

@@ -5,5 +5,5 @@
 
 int main(int argc, char **argv)
 {
-    return RunOrvi(argc, argv, std::cout, std::cerr);
+    return orvi::tool::RunOrvi(argc, argv, std::cout, std::cerr);
 }

@@ -6,6 +6,8 @@
 
 #include "tools/orvi/tool_error.h"
 
+namespace orvi::tool {
+
 namespace {
 
 std::string HumanNumber(double value)
@@ -212,3 +214,5 @@ void RecordWriter::WriteJson(const Record &record)
     }
     out << "}\n";
 }
+
+} // namespace orvi::tool

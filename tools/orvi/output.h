@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+namespace orvi::tool {
+
 // Cgats is written by the commands that define a CGATS table of their own (measure, flicker).
 enum class OutputFormat {
     Text,
@@ -53,3 +55,5 @@ private:
 
 // Shortest text that reads back as the same double ("nan" and "inf" spelled out).
 std::string ExactNumber(double value);
+
+} // namespace orvi::tool

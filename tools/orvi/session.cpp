@@ -3,6 +3,8 @@
 #include "tools/orvi/simulation.h"
 #include "tools/orvi/tool_error.h"
 
+namespace orvi::tool {
+
 Session::Session(const GlobalOptions &options) : options(options)
 {
     if (!options.simulate) {
@@ -77,3 +79,5 @@ std::string NoInstrumentAdvice()
            "that your user may open it (on Linux install 70-orvi.rules into /etc/udev/rules.d "
            "and replug it), or run with --simulate to use the virtual instrument";
 }
+
+} // namespace orvi::tool

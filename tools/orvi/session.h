@@ -11,6 +11,8 @@
 #include "orvi_virtual.hpp"
 #include "tools/orvi/output.h"
 
+namespace orvi::tool {
+
 struct GlobalOptions {
     uint32_t device = 0;
     OutputFormat format = OutputFormat::Text;
@@ -53,3 +55,5 @@ private:
 
 // "no instrument found" with what to check, for list and for any command that needs one.
 std::string NoInstrumentAdvice();
+
+} // namespace orvi::tool

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "orvi_colour.h"
-#include "tools/orvi/text_fields.h"
+#include "tools/orvi/files/text_fields.h"
 #include "tools/orvi/tool_error.h"
+
+namespace orvi::tool {
 
 namespace {
 
@@ -100,3 +102,5 @@ void ApplyLight(OrviVirtualInstrument_t *instrument, const std::string &light)
                          "spectrum:FILE[:cd] or dark");
     }
 }
+
+} // namespace orvi::tool

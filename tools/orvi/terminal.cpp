@@ -4,16 +4,19 @@
 
 #if defined(_WIN32)
 #  include <io.h>
-
-bool StandardErrorIsTerminal()
-{
-    return _isatty(_fileno(stderr)) != 0;
-}
 #else
 #  include <unistd.h>
+#endif
+
+namespace orvi::tool {
 
 bool StandardErrorIsTerminal()
 {
+#if defined(_WIN32)
+    return _isatty(_fileno(stderr)) != 0;
+#else
     return isatty(fileno(stderr)) != 0;
-}
 #endif
+}
+
+} // namespace orvi::tool

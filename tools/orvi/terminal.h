@@ -1,4 +1,8 @@
 // Whether standard error is a terminal (for progress lines).
 #pragma once
 
+namespace orvi::tool {
+
 bool StandardErrorIsTerminal();
+
+} // namespace orvi::tool

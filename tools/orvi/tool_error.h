@@ -8,6 +8,8 @@
 
 #include "orvi.hpp"
 
+namespace orvi::tool {
+
 struct ToolError : std::runtime_error {
     ToolError(const std::string &what, int32_t status) : std::runtime_error(what), status(status) {}
     int32_t status;
@@ -36,3 +38,5 @@ inline std::string DescribeStatus(int32_t status)
 {
     return orvi::Error(static_cast<OrviStatus_t>(status), "").description();
 }
+
+} // namespace orvi::tool

@@ -1,7 +1,7 @@
 """The virtual Orvi instrument, for tests and development without hardware."""
 
 import ctypes
-from typing import Any, Iterable, List, Tuple
+from typing import Any, Iterable, List, Optional, Tuple
 
 from . import _library
 from .errors import check
@@ -51,9 +51,20 @@ class VirtualDisplay:
         """The display's own reading-to-reading noise."""
         self._lib.OrviVirtualDisplaySetNoise(self._pointer, relative, seed)
 
-    def show(self, red: float, green: float, blue: float) -> None:
-        """A colour over the whole screen, from now on (bus time)."""
-        self._lib.OrviVirtualDisplayShow(self._pointer, red, green, blue, 0, 100.0, 1, 1, 0, 0)
+    def show(self, red: float, green: float, blue: float, window_percent: Optional[float] = None,
+             grid: Optional[Tuple[int, int]] = None, cell: Tuple[int, int] = (0, 0)) -> None:
+        """A colour from now on (bus time): over the whole screen, in a centred window of
+        window_percent of its area, or in the cell (column, row) of a grid (columns, rows);
+        black elsewhere."""
+        if window_percent is not None:
+            self._lib.OrviVirtualDisplayShow(self._pointer, red, green, blue, 1, window_percent,
+                                             1, 1, 0, 0)
+        elif grid is not None:
+            self._lib.OrviVirtualDisplayShow(self._pointer, red, green, blue, 2, 100.0, grid[0],
+                                             grid[1], cell[0], cell[1])
+        else:
+            self._lib.OrviVirtualDisplayShow(self._pointer, red, green, blue, 0, 100.0, 1, 1, 0,
+                                             0)
 
     def true_xyz(self, red: float, green: float, blue: float, x: float = 0.5,
                  y: float = 0.5) -> Tuple[float, float, float]:

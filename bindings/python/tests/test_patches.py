@@ -50,6 +50,22 @@ class PatchLoopTest(unittest.TestCase):
         self.assertIn("the window was closed", str(raised.exception))
         self.assertEqual(len(raised.exception.readings), 2)
 
+    def test_windows_and_cells_light_only_their_part_of_the_virtual_display(self):
+        with orvi.VirtualBus() as bus:
+            light = bus.add()
+            light.noise(0.0)
+            display = bus.add_display()
+            display.response_time(0.0)
+            with orvi.Instrument() as instrument:
+                light.place_on(display, 0.9, 0.1)
+                display.show(1, 1, 1, grid=(3, 3), cell=(2, 0))
+                lit = instrument.measure_xyz().Y
+                display.show(1, 1, 1, window_percent=10)
+                dark = instrument.measure_xyz().Y
+            truth = display.true_xyz(1, 1, 1, 0.9, 0.1)[1]
+        self.assertAlmostEqual(lit, truth, delta=0.02 * lit)
+        self.assertLess(dark, 0.01 * lit)
+
 
 if __name__ == "__main__":
     unittest.main()

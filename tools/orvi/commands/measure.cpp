@@ -1,0 +1,449 @@
+// measure, ambient and flicker.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "link/protocol.h"
+#include "orvi_colour.h"
+#include "tools/orvi/commands/catalogue_view.h"
+#include "tools/orvi/files/cgats_readings.h"
+#include "tools/orvi/commands/cli_checks.h"
+#include "tools/orvi/commands/commands.h"
+#include "tools/orvi/files/file_writer.h"
+#include "tools/orvi/pictures/flicker_plot.h"
+#include "tools/orvi/files/matrix_file.h"
+#include "tools/orvi/files/measure_files.h"
+#include "tools/orvi/commands/reading_range.h"
+#include "tools/orvi/commands/reading_summary.h"
+#include "tools/orvi/commands/record_state.h"
+#include "tools/orvi/terminal.h"
+#include "tools/orvi/tool_error.h"
+
+namespace orvi::tool {
+
+namespace {
+
+constexpr double kMaxIntervalSeconds = 86400.0;
+
+struct MeasureOptions {
+    std::string mode = "auto";
+    double integrationTime = 0.0;
+    double targetTime = 0.0;
+    std::string calibration;
+    std::string displayFile;
+    std::string cmfFile;
+    std::string matrixFile;
+    unsigned count = 1;
+    double interval = 0.0;
+    bool strict = false;
+    MeasureFileOptions files;
+};
+
+const std::map<std::string, OrviMeasurementMode_t> kModes = {
+    {"auto", OrviMeasurementModeAutomatic},
+    {"adaptive", OrviMeasurementModeAdaptivePeriod},
+    {"frequency", OrviMeasurementModeFrequency},
+    {"fixed", OrviMeasurementModeFixedPeriod},
+    {"estimated", OrviMeasurementModeEstimatedPeriod},
+    {"aio", OrviMeasurementModeAIO}};
+
+OrviMeasurementStateBlock_t &Block(void *handle)
+{
+    OrviMeasurementStateBlock_t *block = nullptr;
+    Check(OrviFuncGetCalDataBlock(handle, &block), "reading the state block");
+    return *block;
+}
+
+// Sum of the Y row of the current matrix: it scales with the colour-matching functions' ȳ.
+double LuminanceRowSum(void *handle)
+{
+    const double *m = Block(handle).currentMatrix;
+    return std::fabs(m[3]) + std::fabs(m[4]) + std::fabs(m[5]);
+}
+
+// "about 683 times too small"; the factor is printed as a number only while it is one that
+// converts safely (a Y row of zeros would make it infinite).
+std::string HowMuchTooSmall(double before, double after)
+{
+    const double factor = before / after;
+    if (!(factor < 1e9)) {
+        return "next to 0";
+    }
+    return "about " + std::to_string(std::lround(factor)) + " times too small";
+}
+
+// The built-in table has ȳ(555 nm) = 683.002 so that Y is in cd/m²; a file of the CIE's own
+// values (ȳ peak 1) gives readings 683 times too small, which the matrix shows at once.
+void LoadCMFFile(void *handle, const std::string &path, std::ostream &err)
+{
+    const double before = LuminanceRowSum(handle);
+    Check(OrviLoadCMFDataFile(handle, path.c_str(), OrviCMFTargetEmissive), "loading " + path);
+    const double after = LuminanceRowSum(handle);
+    if (!(after >= 0.01 * before)) {
+        err << "orvi: warning: the colour-matching functions of " << path
+            << " peak near 1, not near 683: Y comes out " << HowMuchTooSmall(before, after)
+            << "; scale the file's values by 683.002 (lm/W) as the built-in table is\n";
+    }
+}
+
+void ApplyMatrixFile(void *handle, const std::string &path)
+{
+    const CalibrationMatrix matrix = ReadMatrixFile(path);
+    double *current = nullptr;
+    Check(OrviFuncGetCurrentMatrix(handle, &current), "reading the current matrix");
+    std::copy(matrix.begin(), matrix.end(), current);
+}
+
+void ApplyCalibration(void *handle, const MeasureOptions &measure, std::ostream &err)
+{
+    if (!measure.cmfFile.empty()) {
+        LoadCMFFile(handle, measure.cmfFile, err);
+    }
+    if (!measure.displayFile.empty()) {
+        Check(OrviSetCalibrationFromFile(handle, measure.displayFile.c_str()),
+              "loading " + measure.displayFile);
+    }
+    if (!measure.calibration.empty()) {
+        ChooseCalibration(handle, measure.calibration);
+    }
+    if (!measure.matrixFile.empty()) {
+        ApplyMatrixFile(handle, measure.matrixFile);
+    }
+}
+
+void ApplySettings(void *handle, const MeasureOptions &measure)
+{
+    if (measure.integrationTime > 0.0) {
+        Check(OrviSetIntegrationTime(handle, measure.integrationTime),
+              "setting the integration time");
+    }
+    if (measure.targetTime > 0.0) {
+        Check(OrviSetTargetLCDTime(handle, measure.targetTime), "setting the target time");
+    }
+    const OrviMeasurementMode_t mode = kModes.at(measure.mode);
+    if (mode == OrviMeasurementModeFixedPeriod) {
+        // Fixed-period readings repeat the edge counts of the last reading, and an open leaves
+        // none: one adaptive reading, not shown, learns them for this light.
+        double unused[4];
+        Check(OrviMeasure(handle, 1, OrviMeasurementModeAdaptivePeriod, unused),
+              "learning the edge counts");
+    }
+    Check(OrviSetMeasurementMode(handle, mode), "setting the measurement mode");
+}
+
+// x, y are a chromaticity only when X + Y + Z is not 0, so x + y + z = 1; the library's record
+// of no light (Y 0, x = y = 1/3, z 0) is not one.
+bool ChromaticityDefined(const double yxyz[4])
+{
+    return std::fabs(yxyz[1] + yxyz[2] + yxyz[3] - 1.0) < 1e-9;
+}
+
+// Y, x, y, u', v' and the colour temperature of one reading, each only where it is defined: the
+// temperature needs light (Y > 0) and a point near the Planckian locus.
+Record ChromaticityRecord(const double yxyz[4], const std::string &luminanceUnit)
+{
+    const OrvcxyY_t xyY = {yxyz[1], yxyz[2], yxyz[0]};
+    OrvcUpVp_t upvp = {};
+    const bool chromatic = ChromaticityDefined(yxyz) && OrvcxyYToUpVp(&xyY, &upvp) == OrvcOk;
+    OrvcCCT_t cct = {};
+    const bool hasCct =
+        chromatic && yxyz[0] > 0.0 && OrvcCorrelatedColourTemperature(&xyY, &cct) == OrvcOk;
+    auto value = [](bool defined, double v) {
+        return defined ? Field::Value{v} : Field::Value{NoValue{}};
+    };
+    return {{"Y", yxyz[0], luminanceUnit},
+            {"x", value(chromatic, yxyz[1]), ""},
+            {"y", value(chromatic, yxyz[2]), ""},
+            {"u_prime", value(chromatic, upvp.u), ""},
+            {"v_prime", value(chromatic, upvp.v), ""},
+            {"cct", value(hasCct, cct.kelvin), "K"},
+            {"duv", value(hasCct, cct.duv), ""}};
+}
+
+Record Reading(void *handle, unsigned index, ReadingRange &range, const MeasureFiles &files)
+{
+    double yxyz[4] = {};
+    Check(OrviMeasureYxy(handle, yxyz), "measuring");
+    double xyz[3] = {};
+    double rgb[3] = {};
+    Check(OrviGetLastMeasurement(handle, OrviResultXYZ, 0, xyz), "reading the result");
+    files.Correct(yxyz, xyz);
+    Check(OrviGetLastMeasurement(handle, OrviResultRGB, 0, rgb), "reading the result");
+    range = LastReadingRange(handle);
+    Record record = {{"reading", int64_t{index}, ""}};
+    for (Field &field : ChromaticityRecord(yxyz, "cd/m²")) {
+        record.push_back(std::move(field));
+    }
+    record.insert(record.end(), {{"X", xyz[0], ""},
+                                 {"Z", xyz[2], ""},
+                                 {"R", rgb[0], "Hz"},
+                                 {"G", rgb[1], "Hz"},
+                                 {"B", rgb[2], "Hz"},
+                                 {"range", RangeName(range), ""}});
+    return record;
+}
+
+// With --strict, readings out of range fail the command once they are all shown.
+void CheckRange(ReadingRange range, bool strict, const std::string &what)
+{
+    if (strict && range != ReadingRange::Ok) {
+        throw std::runtime_error(what + " " + RangeName(range) + " range (--strict): " +
+                                 (range == ReadingRange::Under
+                                      ? "too little light for a meaningful value"
+                                      : "a sensor is at its ceiling"));
+    }
+}
+
+void RunMeasure(Session &session, const MeasureOptions &measure)
+{
+    MeasureFiles files(measure.files, session.Options().format, *session.Options().err);
+    const OutputFormat format = session.Options().format;
+    std::unique_ptr<RecordWriter> writer;
+    if (format != OutputFormat::Cgats) {
+        writer = std::make_unique<RecordWriter>(format, *session.Options().out);
+    }
+    void *handle = session.OpenInstrument();
+    RequireCalibration(handle);
+    ApplyCalibration(handle, measure, *session.Options().err);
+    files.Calibrate(handle);
+    ApplySettings(handle, measure);
+    const bool progress = measure.count > 1 && StandardErrorIsTerminal();
+    ReadingSummary summary;
+    for (unsigned i = 1; i <= measure.count; ++i) {
+        if (progress) {
+            *session.Options().err << "\rreading " << i << " of " << measure.count << std::flush;
+        }
+        ReadingRange range = ReadingRange::Ok;
+        const Record reading = Reading(handle, i, range, files);
+        if (!files.Keep(reading)) {
+            writer->Write(reading);
+        }
+        summary.Add(reading, range);
+        if (i < measure.count && measure.interval > 0.0) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(measure.interval));
+        }
+    }
+    if (progress) {
+        *session.Options().err << "\r" << std::string(32, ' ') << "\r" << std::flush;
+    }
+    files.Finish(*session.Options().out);
+    if (measure.count > 1 && writer) {
+        writer->StartTable();
+        writer->Write(summary.ToRecord());
+    }
+    CheckRange(summary.Worst(), measure.strict, measure.count > 1 ? "readings" : "reading");
+}
+
+void RunAmbient(Session &session, bool strict)
+{
+    if (OrviVirtualInstrument_t *virtualInstrument = session.Virtual()) {
+        OrviVirtualSetDiffuserInPlace(virtualInstrument, 1);
+    }
+    void *handle = session.OpenInstrument();
+    RequireCalibration(handle);
+    double yxyz[4] = {};
+    Check(OrviMeasureAmbient(handle, yxyz), "measuring ambient light");
+    uint8_t diffuser = 0;
+    Check(OrviReadDiffuserPosition(handle, &diffuser), "reading the diffuser position");
+    const ReadingRange range = LastReadingRange(handle);
+    Record record = ChromaticityRecord(yxyz, "lx");
+    record.push_back({"diffuser", int64_t{diffuser}, ""});
+    record.push_back({"range", RangeName(range), ""});
+    RecordWriter(session.Options().format, *session.Options().out).Write(record);
+    CheckRange(range, strict, "reading");
+}
+
+constexpr int kCaptureRateHz = 1000;
+
+// The raw 256-sample capture at 1000 samples per second, read with the capture command.
+std::vector<uint8_t> CaptureSamples(void *handle)
+{
+    constexpr uint8_t kInterval = 10;
+    std::vector<uint8_t> samples;
+    for (uint32_t exchange = 0; exchange < orvi::kCaptureExchanges; ++exchange) {
+        uint8_t request[orvi::kReportLength];
+        orvi::BuildCaptureRequest(exchange, kInterval, request);
+        uint8_t reply[orvi::kReportLength] = {};
+        Check(OrviFuncDoCommand(handle, request, orvi::kPayloadLength, reply, orvi::kReportLength),
+              "capturing the light");
+        const uint8_t *first = reply + orvi::kCaptureReplySampleOffset;
+        samples.insert(samples.end(), first, first + orvi::CaptureSamplesInReply(exchange));
+    }
+    return samples;
+}
+
+std::string SampleText(const std::vector<uint8_t> &samples)
+{
+    std::string text;
+    for (uint8_t sample : samples) {
+        text += (text.empty() ? "" : " ") + std::to_string(sample);
+    }
+    return text;
+}
+
+// The library reports 0 for a capture without modulation and 1 for one flat near the bottom.
+// A capture clipped at the top (three samples or more at 255) hides any modulation: over range.
+ReadingRange FlickerRange(uint16_t frequency, const std::vector<uint8_t> &samples)
+{
+    if (frequency == 1) {
+        return ReadingRange::Under;
+    }
+    const auto clipped = std::count(samples.begin(), samples.end(), uint8_t{255});
+    return frequency == 0 && clipped >= 3 ? ReadingRange::Over : ReadingRange::Ok;
+}
+
+struct FlickerOptions {
+    bool samples = false;
+    std::string plot;
+    bool strict = false;
+};
+
+void RunFlicker(Session &session, const FlickerOptions &flicker)
+{
+    const bool withSamples = flicker.samples;
+    const bool cgats = session.Options().format == OutputFormat::Cgats;
+    if (cgats && !withSamples) {
+        throw UsageError("--format cgats writes the capture: add --samples");
+    }
+    void *handle = session.OpenInstrument();
+    uint16_t frequency = 0;
+    Check(OrviMeasureBacklightFrequency(handle, &frequency), "measuring the backlight frequency");
+    const bool capture = withSamples || !flicker.plot.empty() || frequency == 0;
+    const std::vector<uint8_t> samples = capture ? CaptureSamples(handle) : std::vector<uint8_t>{};
+    const ReadingRange range = FlickerRange(frequency, samples);
+    if (range == ReadingRange::Over) {
+        *session.Options().err << "orvi: the capture saturated: the light is too bright to see "
+                                  "flicker in it, so 'steady' cannot be told\n";
+    } else if (range == ReadingRange::Under) {
+        *session.Options().err << "orvi: the capture is flat at the bottom: the light is too dim "
+                                  "to analyse for flicker\n";
+    }
+    if (!flicker.plot.empty()) {
+        WriteFileAtomically(flicker.plot, FlickerPlot(samples, kCaptureRateHz, frequency));
+    }
+    const std::optional<int64_t> reported =
+        range == ReadingRange::Ok ? std::optional<int64_t>{frequency} : std::nullopt;
+    if (cgats) {
+        *session.Options().out << FlickerCgats(reported, RangeName(range), samples, kCaptureRateHz)
+                               << std::flush;
+        CheckRange(range, flicker.strict, "flicker capture");
+        return;
+    }
+    Record record = {
+        {"frequency", reported ? Field::Value{*reported} : Field::Value{NoValue{}}, "Hz"},
+        {"range", RangeName(range), ""}};
+    if (withSamples) {
+        record.push_back({"samples", SampleText(samples), ""});
+    }
+    RecordWriter(session.Options().format, *session.Options().out).Write(record);
+    CheckRange(range, flicker.strict, "flicker capture");
+}
+
+void AddStrict(CLI::App *command, bool &strict)
+{
+    command->add_flag("--strict", strict,
+                      "Exit with status 1 when a reading is out of range (range 'under' or "
+                      "'over'); it is still shown");
+}
+
+void AddMeasure(CLI::App &app, GlobalOptions &options)
+{
+    auto measure = std::make_shared<MeasureOptions>();
+    CLI::App *command = app.add_subcommand(
+        "measure", "Measure the display in front of the instrument: Y (cd/m²), x, y, u', v', X, "
+                   "Z, the sensor values R, G, B (Hz) and the correlated colour temperature with "
+                   "its distance Duv from the Planckian locus (only for Y > 0 and |Duv| <= "
+                   "0.05). Every reading carries its range: ok; under (Y not above 0 or "
+                   "uncertain by more than 5 %, or x or y by more than 0.01, each channel's "
+                   "quantisation and dark signal carried through the matrix); over (a sensor "
+                   "at 95 % of its 1 MHz full scale or above). With "
+                   "--count above 1 a summary follows: mean, standard deviation, minimum and "
+                   "maximum of Y, x, y and cct.");
+    command
+        ->add_option("--mode", measure->mode,
+                     "auto (frequency, low light by period), adaptive (period), frequency, "
+                     "fixed (period with the edge counts one adaptive reading learns first), "
+                     "estimated, aio (firmware 538+)")
+        ->check(OneOf({"auto", "adaptive", "frequency", "fixed", "estimated", "aio"}))
+        ->capture_default_str();
+    command
+        ->add_option("--integration", measure->integrationTime,
+                     "Integration time of frequency measurements, s (default 0.2; at most "
+                     "357.9 s, 2^32 - 1 ticks of the instrument's 12 MHz clock)")
+        ->check(PositiveNumberUpTo(357.9, "s",
+                                   "the instrument counts at most 2^32 - 1 ticks of 12 MHz"));
+    command
+        ->add_option("--target", measure->targetTime,
+                     "Time a period measurement should last, s (default 0.2)")
+        ->check(PositiveNumber("s"));
+    command->add_option("--calibration", measure->calibration,
+                        "Calibration to use: its index or label in 'orvi calibrations'");
+    command
+        ->add_option("--display-file", measure->displayFile,
+                     "Calibrate for the display type in this display-data (EDR) file")
+        ->check(CLI::ExistingFile);
+    command
+        ->add_option("--cmf-file", measure->cmfFile,
+                     "Colour-matching functions from this <CMFDATA> file, in the built-in "
+                     "table's scale: ȳ(555 nm) = 683.002, so that Y is in cd/m² (a warning "
+                     "says when the file's ȳ peaks near 1)")
+        ->check(CLI::ExistingFile);
+    command
+        ->add_option("--matrix", measure->matrixFile,
+                     "Use this matrix from sensor values to XYZ, as 'orvi --format csv fit' "
+                     "writes it")
+        ->check(CLI::ExistingFile);
+    command->add_option("--count", measure->count, "Number of readings")
+        ->check(WholeNumber(1, UINT32_MAX))
+        ->capture_default_str();
+    // A day at most: a far longer pause would overflow in nanoseconds to no pause at all.
+    command
+        ->add_option("--interval", measure->interval, "Pause between readings, s (at most a day)")
+        ->check(NonNegativeNumberUpTo(kMaxIntervalSeconds, "s", "a day"));
+    AddMeasureFileOptions(command, measure->files);
+    AddStrict(command, measure->strict);
+    OnRun(command, options, [measure](Session &session) { RunMeasure(session, *measure); });
+}
+
+} // namespace
+
+void AddMeasureCommands(CLI::App &app, GlobalOptions &options)
+{
+    AddMeasure(app, options);
+    auto ambientStrict = std::make_shared<bool>(false);
+    CLI::App *ambient = app.add_subcommand(
+        "ambient", "Measure the light falling on the instrument (turn it towards the room, "
+                   "diffuser in place): the illuminance Y in lux, x, y, u', v', colour "
+                   "temperature, the diffuser position and the range of the reading (as for "
+                   "measure). With --simulate the virtual diffuser is in place and the light "
+                   "fills the half-space in front of it, so d65:100 gives about 314 lx (pi times "
+                   "the luminance).");
+    AddStrict(ambient, *ambientStrict);
+    OnRun(ambient, options,
+          [ambientStrict](Session &session) { RunAmbient(session, *ambientStrict); });
+    auto flickerOptions = std::make_shared<FlickerOptions>();
+    CLI::App *flicker = app.add_subcommand(
+        "flicker", "Measure the display's backlight flicker frequency in whole hertz (0: steady "
+                   "light). A capture too dim to analyse (range under) or saturated at the top "
+                   "(range over) gives no frequency, and says so on standard error.");
+    flicker->add_flag("--samples", flickerOptions->samples,
+                      "Also show a raw 256-sample capture at 1 kHz");
+    flicker
+        ->add_option("--plot", flickerOptions->plot,
+                     "Also draw a capture over time and its spectrum, with the frequency "
+                     "marked, into this SVG file")
+        ->check(OutputFile());
+    AddStrict(flicker, flickerOptions->strict);
+    OnRun(flicker, options,
+          [flickerOptions](Session &session) { RunFlicker(session, *flickerOptions); });
+}
+
+} // namespace orvi::tool

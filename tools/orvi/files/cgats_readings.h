@@ -1,0 +1,36 @@
+// The CGATS tables of measure (one set per reading) and flicker --samples (one set per sample),
+// written through liborvi-colour, every number round-trip exact.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/orvi/output.h"
+
+namespace orvi::tool {
+
+// Fields SAMPLE_ID, XYZ_X, XYZ_Y, XYZ_Z, XYY_X, XYY_Y, XYY_CAPY, CCT, DUV, RANGE from the
+// measure records' fields reading, X, Y, Z, x, y, Y, cct, duv, range; a value the record does
+// not define is written nan.
+std::string MeasureCgats(const std::vector<Record> &readings);
+// Fields SAMPLE_ID, TIME_MS, LEVEL; keywords FLICKER_FREQUENCY_HZ (nan when there is none),
+// FLICKER_RANGE and SAMPLE_RATE_HZ.
+std::string FlickerCgats(std::optional<int64_t> frequency, const std::string &range,
+                         const std::vector<uint8_t> &samples, int sampleRateHz);
+
+// A CGATS.17 table of this tool: DESCRIPTOR, ORIGINATOR "orvi" and CREATED, then the keywords
+// given, the fields and the sets.
+std::string ToolTable(const std::string &descriptor,
+                      const std::vector<std::pair<std::string, std::string>> &keywords,
+                      const std::vector<std::string> &fields,
+                      const std::vector<std::vector<std::string>> &sets);
+
+// The time now in UTC, ISO 8601 (a CGATS file's CREATED keyword).
+std::string CreatedNow();
+// A number as a CGATS cell, round-trip exact ("nan" for a NaN).
+std::string CgatsNumber(double value);
+
+} // namespace orvi::tool
