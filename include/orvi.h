@@ -640,6 +640,22 @@ ORVI_API OrviStatus_t OrviOverrideDeviceDefaults(uint32_t vendorId, uint32_t pro
  * @returns The library's own static text (not a status), valid while the library is loaded.
  */
 ORVI_API const char *OrviGetToolkitVersion(char *buffer);
+/**
+ * @brief Why the last OrviInitialize() passed over interfaces it found, in the manner of hidapi's
+ * hid_error(): each interface with the enumeration's USB ids that the system listed but would not
+ * open, with the system's reason.
+ *
+ * For example "1 Orvi device at /dev/hidraw3 cannot be opened: Permission denied", or for several
+ * "2 Orvi devices cannot be opened: /dev/hidraw3: Permission denied; /dev/hidraw4: ...". The text
+ * is empty when every such interface opened (or none was listed), and before the first
+ * OrviInitialize(). On Linux the usual cause is a missing udev rule (docs/platforms.md). Interfaces
+ * reached through OrviSetHidBackend() are the backend's to explain and are never listed.
+ * @param[out] buffer Receives the text and its NUL, cut to fit.
+ * @param size The buffer's size in bytes.
+ * @returns #OrviSuccess, or #OrviErrInvalidArgument when buffer is null or size is 0.
+ * @since 1.5.0
+ */
+ORVI_API OrviStatus_t OrviGetInitializeError(char *buffer, uint64_t size);
 
 /** @} */
 

@@ -55,5 +55,7 @@ private:
 
 // "no instrument found" with what to check, for list and for any command that needs one.
 std::string NoInstrumentAdvice();
+// Why the last enumeration passed over interfaces it listed (OrviGetInitializeError), or "".
+std::string InitializeError();
 
 } // namespace orvi::tool
