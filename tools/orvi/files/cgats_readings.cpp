@@ -38,6 +38,8 @@ void Require(OrvcStatus_t status, const char *why)
     }
 }
 
+} // namespace
+
 // A table of this tool: DESCRIPTOR, ORIGINATOR "orvi" and CREATED, then the keywords given.
 std::string ToolTable(const std::string &descriptor, const Keywords &keywords,
                       const std::vector<std::string> &fields,
@@ -75,8 +77,6 @@ std::string ToolTable(const std::string &descriptor, const Keywords &keywords,
     text.resize(needed - 1);
     return text;
 }
-
-} // namespace
 
 std::string CreatedNow()
 {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "orvi_colour.h"
@@ -21,6 +22,13 @@ std::string MeasureCgats(const std::vector<Record> &readings);
 // SAMPLE_RATE_HZ.
 std::string FlickerCgats(const OrvcFlickerResult_t &result, const std::vector<uint8_t> &samples,
                          uint8_t interval);
+
+// A CGATS.17 table of this tool: DESCRIPTOR, ORIGINATOR "orvi" and CREATED, then the keywords
+// given, the fields and the sets.
+std::string ToolTable(const std::string &descriptor,
+                      const std::vector<std::pair<std::string, std::string>> &keywords,
+                      const std::vector<std::string> &fields,
+                      const std::vector<std::vector<std::string>> &sets);
 
 // The time now in UTC, ISO 8601 (a CGATS file's CREATED keyword).
 std::string CreatedNow();
