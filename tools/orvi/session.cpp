@@ -58,6 +58,10 @@ OrviVirtualDisplay_t *Session::Display()
     if (display == nullptr && bus) {
         display = OrviVirtualBusAddDisplay(bus->get());
         OrviVirtualPlaceOnDisplay(Virtual(), display, 0.5, 0.5);
+        if (options.displayGamma > 0.0) {
+            OrviVirtualDisplaySetToneResponse(display, -1, OrviVirtualTonePower,
+                                              options.displayGamma);
+        }
     }
     return display;
 }
