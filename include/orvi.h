@@ -1656,6 +1656,7 @@ ORVI_API OrviStatus_t OrviMeasureBacklightFrequency(void *handle, uint16_t *freq
  * @returns #OrviSuccess; #OrviErrInvalidArgument for null samples or an interval of 0;
  *          #OrviErrFunctionNotSupported on firmware older than 538 (nothing sent); a command
  *          failure.
+ * @since 1.5.0
  */
 ORVI_API OrviStatus_t OrviCaptureBacklight(void *handle, uint8_t interval, uint8_t samples[256]);
 
