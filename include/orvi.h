@@ -407,6 +407,14 @@ typedef struct StoredMatrix {
     uint64_t creationTime; /**< Copied into the catalogue entry's creation time. */
 } StoredMatrix;
 
+/** The bits of ExternalEEStruct::capabilityFlags: what the instrument can measure.
+    @since 1.5.0 (the bits are those of 1.4.0, which spelled them as numbers) */
+typedef enum OrviCapability_t {
+    OrviCapabilityEmissive = 1, /**< Bit 0: emissive (display) readings. */
+    OrviCapabilityAmbient = 2,  /**< Bit 1: ambient-light readings. */
+    OrviCapabilityAnalog = 4    /**< Bit 2: the analog sensor. */
+} OrviCapability_t;
+
 /** In-memory form of the external calibration record (external memory 0..6029). */
 typedef struct ExternalEEStruct {
     uint16_t header; /**< Not interpreted; read and written unchanged (address 0). */
@@ -423,7 +431,7 @@ typedef struct ExternalEEStruct {
     uint8_t reserved5728[20]; /**< Not interpreted (address 5728). */
     uint8_t reserved5748;     /**< Not interpreted (address 5748). */
     uint8_t
-        capabilityFlags; /**< Bit 0 emissive, bit 1 ambient, bit 2 analog sensor (address 5749). */
+        capabilityFlags; /**< #OrviCapability_t bits: emissive, ambient, analog sensor (address 5749). */
     StoredMatrix storedMatrices[4]; /**< Addresses 5750, 5820, 5890 and 5960. */
 } ExternalEEStruct;
 

@@ -10,21 +10,19 @@ using namespace orvi;
 
 namespace {
 
-constexpr uint8_t kEmissiveCapability = 0x01;
-constexpr uint8_t kAmbientCapability = 0x02;
 constexpr uint8_t kCalibrationValid = 255;
 
 bool EmissiveOffered(const CQuor2OrviCalibrator &instrument)
 {
     const ExternalEEStruct &record = instrument.externalRecord;
-    return (record.capabilityFlags & kEmissiveCapability) != 0 &&
+    return (record.capabilityFlags & OrviCapabilityEmissive) != 0 &&
            record.sensitivity.emissiveCalStatus == kCalibrationValid;
 }
 
 bool AmbientOffered(const CQuor2OrviCalibrator &instrument)
 {
     const ExternalEEStruct &record = instrument.externalRecord;
-    return (record.capabilityFlags & kAmbientCapability) != 0 &&
+    return (record.capabilityFlags & OrviCapabilityAmbient) != 0 &&
            record.ambientCalStatus == kCalibrationValid;
 }
 

@@ -75,7 +75,7 @@ OrviStatus_t OrviFuncEnterBootLoaderMode(void *handle)
 OrviStatus_t OrviMeasureAnalogSensorSingle(void *handle, unsigned short *value)
 {
     return CallOnInstrument(handle, [&](CQuor2OrviCalibrator &instrument) {
-        if ((instrument.externalRecord.capabilityFlags & kAnalogCapabilityBit) == 0) {
+        if ((instrument.externalRecord.capabilityFlags & OrviCapabilityAnalog) == 0) {
             return OrviErrFunctionNotSupported;
         }
         return MeasureAnalogSensorSingle(instrument, value);

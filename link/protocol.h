@@ -23,6 +23,17 @@ constexpr uint8_t kIdentityCommand = 0x00; // request byte 1: one of the identit
 constexpr uint8_t kFrequencyCommand = 0x01;
 constexpr uint8_t kPeriodCommand = 0x02;
 constexpr uint8_t kAIOCommand = 0x04;
+// The acquisition requests' fields, by request byte.
+constexpr uint32_t kFrequencyTicksField = 1;  // 0x01: 4 bytes, integration ticks
+constexpr uint32_t kFrequencyOptionField = 5; // 0x01: the option byte
+constexpr uint32_t kPeriodEdgesField = 1;     // 0x02: 3 x 2 bytes, edge counts per channel
+constexpr uint32_t kPeriodMaskField = 7;      // 0x02: the channel mask
+constexpr uint32_t kPeriodOptionField = 8;    // 0x02: the option byte
+constexpr uint32_t kAIOTicksField = 1;        // 0x04: 4 bytes, integration ticks
+constexpr uint32_t kAIOOptionField = 5;       // 0x04: the option byte
+constexpr uint32_t kAIOChannelsField = 6;     // 0x04: the channels
+constexpr uint32_t kAIOBacklightField = 7;    // 0x04: 2 bytes, backlight frequency and sync bit
+constexpr uint32_t kAIOCycleTicksReply = 12;  // 0x04 reply: the cycle ticks after the cycles
 constexpr uint8_t kWriteInternalCommand = 0x07;
 constexpr uint8_t kReadInternalCommand = 0x08;
 constexpr uint8_t kSetFirstUseCommand = 0x0F;

@@ -101,8 +101,8 @@ OrviStatus_t AcquireFrequency(CQuor2OrviCalibrator &instrument, uint32_t ticks, 
     uint8_t request[kReportLength] = {};
     uint8_t reply[kReportLength] = {};
     request[0] = kFrequencyCommand;
-    PutValue(request + 1, ticks, 4, order.bigEndian);
-    request[5] = option;
+    PutValue(request + kFrequencyTicksField, ticks, 4, order.bigEndian);
+    request[kFrequencyOptionField] = option;
     const OrviStatus_t status =
         Exchange(instrument, request, reply, ticks / kTicksPerSecond, false);
     if (status != OrviSuccess) {
@@ -137,10 +137,10 @@ OrviStatus_t AcquirePeriod(CQuor2OrviCalibrator &instrument, const uint16_t edge
     uint8_t reply[kReportLength] = {};
     request[0] = kPeriodCommand;
     for (int channel = 0; channel < 3; ++channel) {
-        PutValue(request + 1 + 2 * channel, edges[channel], 2, order.bigEndian);
+        PutValue(request + kPeriodEdgesField + 2 * channel, edges[channel], 2, order.bigEndian);
     }
-    request[7] = mask;
-    request[8] = option;
+    request[kPeriodMaskField] = mask;
+    request[kPeriodOptionField] = option;
     // The edge counts were fitted to the target time; how long they take is the light's affair.
     const OrviStatus_t status =
         Exchange(instrument, request, reply, instrument.Block().targetLCDTime, false);
@@ -162,10 +162,10 @@ OrviStatus_t AcquireAIO(CQuor2OrviCalibrator &instrument, uint32_t ticks, uint8_
     uint8_t request[kReportLength] = {};
     uint8_t reply[kReportLength] = {};
     request[0] = kAIOCommand;
-    PutValue(request + 1, ticks, 4, false);
-    request[5] = option;
-    request[6] = kAllChannels;
-    PutValue(request + 7, backlightWord, 2, false);
+    PutValue(request + kAIOTicksField, ticks, 4, false);
+    request[kAIOOptionField] = option;
+    request[kAIOChannelsField] = kAllChannels;
+    PutValue(request + kAIOBacklightField, backlightWord, 2, false);
     // Synchronised to the backlight, the instrument may measure up to one backlight period longer.
     double seconds = ticks / kTicksPerSecond;
     if (instrument.backlightFrequencySync != 0 && instrument.backlightFrequency != 0) {
@@ -177,7 +177,7 @@ OrviStatus_t AcquireAIO(CQuor2OrviCalibrator &instrument, uint32_t ticks, uint8_
     }
     const WireOrder cycleOrder = OrderFor(1);
     GetThreeValues(reply, cycleOrder, cycles);
-    GetThreeValues(reply + 12, cycleOrder, cycleTicks);
+    GetThreeValues(reply + kAIOCycleTicksReply, cycleOrder, cycleTicks);
     return OrviSuccess;
 }
 

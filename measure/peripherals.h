@@ -16,7 +16,6 @@ constexpr uint32_t kAnalogBlockCount = 3;
 constexpr uint32_t kAnalogMaxValues = kAnalogBlockValues * kAnalogBlockCount;
 constexpr uint8_t kAnalogBufferParameter8 = 190;
 constexpr uint16_t kAnalogBufferParameter16 = 4660;
-constexpr uint8_t kAnalogCapabilityBit = 0x04;
 constexpr uint32_t kBootLoaderConfirmation = 0xB00710AD;
 
 // External LED mode to the wire code and back: 1 and 3 stay, everything else is 0.

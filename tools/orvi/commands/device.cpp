@@ -4,6 +4,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "tools/orvi/commands/catalogue_view.h"
@@ -75,11 +76,15 @@ void RunList(Session &session)
 
 std::string Capabilities(uint8_t flags)
 {
+    const std::pair<OrviCapability_t, const char *> names[] = {
+        {OrviCapabilityEmissive, "emissive"},
+        {OrviCapabilityAmbient, "ambient"},
+        {OrviCapabilityAnalog, "analog"},
+    };
     std::string text;
-    const char *names[] = {"emissive", "ambient", "analog"};
-    for (int bit = 0; bit < 3; ++bit) {
-        if (flags & (1u << bit)) {
-            text += text.empty() ? names[bit] : std::string(" ") + names[bit];
+    for (const auto &[bit, name] : names) {
+        if ((flags & bit) != 0) {
+            text += text.empty() ? name : std::string(" ") + name;
         }
     }
     return text.empty() ? "none" : text;
