@@ -4,7 +4,7 @@
 #include <cfgmgr32.h>
 
 #include "link/transport_factory.h"
-#include "link/windows/zandel_hid.h"
+#include "link/windows/windows_transport.h"
 
 namespace orvi {
 

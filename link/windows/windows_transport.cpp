@@ -1,4 +1,4 @@
-#include "link/windows/zandel_hid.h"
+#include "link/windows/windows_transport.h"
 
 #include <cctype>
 #include <cstdio>
