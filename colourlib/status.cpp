@@ -32,6 +32,7 @@ constexpr StatusEntry kStatuses[] = {
     {OrvcErrFileWrite, "OrvcErrFileWrite", "The file cannot be written."},
 
     // -200 to -299: flicker analysis
+    {OrvcErrCaptureFailed, "OrvcErrCaptureFailed", "A light capture of the instrument failed."},
 
     // -300 to -399: patch loop and patch sources
     {OrvcErrPatchSource, "OrvcErrPatchSource", "The patch source could not show a patch."},

@@ -640,6 +640,22 @@ ORVI_API OrviStatus_t OrviOverrideDeviceDefaults(uint32_t vendorId, uint32_t pro
  * @returns The library's own static text (not a status), valid while the library is loaded.
  */
 ORVI_API const char *OrviGetToolkitVersion(char *buffer);
+/**
+ * @brief Why the last OrviInitialize() passed over interfaces it found, in the manner of hidapi's
+ * hid_error(): each interface with the enumeration's USB ids that the system listed but would not
+ * open, with the system's reason.
+ *
+ * For example "1 Orvi device at /dev/hidraw3 cannot be opened: Permission denied", or for several
+ * "2 Orvi devices cannot be opened: /dev/hidraw3: Permission denied; /dev/hidraw4: ...". The text
+ * is empty when every such interface opened (or none was listed), and before the first
+ * OrviInitialize(). On Linux the usual cause is a missing udev rule (docs/platforms.md). Interfaces
+ * reached through OrviSetHidBackend() are the backend's to explain and are never listed.
+ * @param[out] buffer Receives the text and its NUL, cut to fit.
+ * @param size The buffer's size in bytes.
+ * @returns #OrviSuccess, or #OrviErrInvalidArgument when buffer is null or size is 0.
+ * @since 1.5.0
+ */
+ORVI_API OrviStatus_t OrviGetInitializeError(char *buffer, uint64_t size);
 
 /** @} */
 
@@ -1561,15 +1577,43 @@ ORVI_API OrviStatus_t OrviMeasureAmbient(void *handle, double yxyz[4]);
  * @brief Measure the display's backlight flicker frequency: up to three captures of 256 light
  * samples (25.6 ms times the sampling interval each), analysed by their spectra; about 1.7 s of
  * instrument time for a 60 Hz backlight.
+ *
+ * The first capture takes 1000 samples per second, the second 2000, the third about 3.3 times
+ * the frequency the first two agree on. What it can see:
+ * - 20 to 500 Hz, sine or pulse-width modulation, to the nearest hertz. Up to about 1 kHz the
+ *   second capture still sees the flicker unfolded; beyond, a frequency can come out folded.
+ * - A modulation the 8-bit capture resolves: its swing must exceed lo / 15 + 4 counts, lo being
+ *   the capture's low level (on the virtual instrument at its default gain, 0.5 counts per
+ *   cd/m², a 20 % deep flicker from about 50 cd/m², a full one from about 20 cd/m²).
+ * - Samples are taken at instants: a flicker at a multiple of 1000 Hz, or pulses shorter than
+ *   the 1 ms between samples at a frequency that divides 1000 Hz, can escape the first capture.
+ *   Pulse-width modulation at 10 % or 90 % duty is the hardest case (its harmonics are nearly as
+ *   strong as the fundamental) and can come out a few hertz off.
+ * For frequencies with a fraction, up to about 4 kHz, percent flicker and risk classes use the
+ * flicker analysis of liborvi-colour (OrvcMeasureFlicker()).
  * @param handle Instrument handle; the firmware version must be known to be 538 or later (read by
  *        a full open on hardware revision 2).
- * @param[out] frequency Hz, whole; 0 for steady light or no clear peak, 1 for darkness; written
- *        only on success.
+ * @param[out] frequency Hz, whole; 0 when no modulation was seen (steady light, or one the
+ *        captures cannot show), 1 for darkness; written only on success.
  * @returns #OrviSuccess; #OrviErrInvalidArgument for a null frequency;
  *          #OrviErrFunctionNotSupported on firmware older than 538 (nothing sent); a command
  *          failure.
  */
 ORVI_API OrviStatus_t OrviMeasureBacklightFrequency(void *handle, uint16_t *frequency);
+/**
+ * @brief Take one capture of 256 light samples, one every interval × 100 µs (10000 / interval
+ * samples per second), with the same exchanges as the captures of
+ * OrviMeasureBacklightFrequency(): 25.6 ms × interval of instrument time, then five reports.
+ * @param handle Instrument handle; the firmware version must be known to be 538 or later, as for
+ *        OrviMeasureBacklightFrequency().
+ * @param interval Sampling interval in units of 100 µs, 1..255.
+ * @param[out] samples 256 samples of 8 bits, each proportional to the light the capture sensor
+ *        saw, oldest first; written only on success.
+ * @returns #OrviSuccess; #OrviErrInvalidArgument for null samples or an interval of 0;
+ *          #OrviErrFunctionNotSupported on firmware older than 538 (nothing sent); a command
+ *          failure.
+ */
+ORVI_API OrviStatus_t OrviCaptureBacklight(void *handle, uint8_t interval, uint8_t samples[256]);
 
 /** @} */
 

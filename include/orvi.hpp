@@ -650,6 +650,14 @@ public:
     {
         return Get<std::uint16_t>(OrviMeasureBacklightFrequency, "OrviMeasureBacklightFrequency");
     }
+    /// One capture of 256 light samples every interval x 100 us (OrviCaptureBacklight).
+    auto capture_backlight(std::uint8_t interval)
+    {
+        std::array<std::uint8_t, 256> samples{};
+        return Policy::Finish(detail::Finish<std::array<std::uint8_t, 256>>(
+            OrviCaptureBacklight(handle_, interval, samples.data()), "OrviCaptureBacklight",
+            [&] { return samples; }));
+    }
     /// The verdict on the last emissive or ambient reading; empty when there is none (none
     /// yet, or the last measurement failed).
     auto reading_verdict() const

@@ -93,6 +93,7 @@ enum OrvcStatusCode_t {
     OrvcErrFileWrite = -108,       /**< The file cannot be written. */
 
     /* -200 to -299: flicker analysis */
+    OrvcErrCaptureFailed = -200,  /**< A light capture of the instrument failed; the instrument's status is in the result. */
 
     /* -300 to -399: patch loop and patch sources */
     OrvcErrPatchSource = -300,    /**< The patch source could not show a patch (the window was closed, the command failed); the sentence says why. */
@@ -385,6 +386,120 @@ ORVC_API OrvcStatus_t OrvcSpectrumReadText(const void *text, size_t size, const 
 ORVC_API OrvcStatus_t OrvcSpectrumReadFile(const char *path,
                                            double spectrum[ORVC_SPECTRUM_SAMPLES], char *why,
                                            size_t whySize);
+
+/** @} */
+
+/* ---------------------------------------------------------------------------------------------
+ * Flicker analysis
+ * ------------------------------------------------------------------------------------------- */
+
+/**
+ * @defgroup orvc_flicker Flicker analysis
+ * @brief The flicker of a light from 256-sample captures of the instrument: its frequency with a
+ * fraction, percent flicker, the contrast-method percentage, RMS flicker, flicker index and the
+ * risk class of IEEE 1789-2015, and a verdict that says when the captures could not tell.
+ *
+ * #OrvcAnalyseFlicker() is pure: it takes captures and returns the result. #OrvcMeasureFlicker()
+ * takes the captures it needs through OrviCaptureBacklight() and analyses them. The guide
+ * (docs/measurement.md) gives each metric's definition and its limits on 256 samples.
+ * @{
+ */
+
+/** The largest number of captures #OrvcAnalyseFlicker() takes. */
+#define ORVC_FLICKER_MAX_CAPTURES 8
+
+/** One capture: 256 samples, one every interval × 100 µs (10000 / interval per second). */
+typedef struct OrvcFlickerCapture_t {
+    uint8_t interval;     /**< 1..255 */
+    uint8_t samples[256]; /**< Oldest first, proportional to the light. */
+} OrvcFlickerCapture_t;
+
+/** What an analysis could tell. */
+typedef enum OrvcFlickerVerdict_t {
+    OrvcFlickerMeasured = 0,   /**< A periodic flicker with its fundamental found: every metric holds. */
+    OrvcFlickerSteady = 1,     /**< No modulation of detectablePercent or more in any capture. */
+    OrvcFlickerTooDim = 2,     /**< No modulation seen, but the light is too dim for the 8-bit captures to show one of 5 %: the light may flicker. */
+    OrvcFlickerSaturated = 3,  /**< A capture reached the top of its range (3 samples or more at 255): the flicker cannot be measured. */
+    OrvcFlickerBeyondRange = 4 /**< A modulation was seen but its fundamental was not found below 5 kHz consistently at all rates (a higher or aperiodic flicker). */
+} OrvcFlickerVerdict_t;
+
+/** Risk classes of the recommended practice of IEEE 1789-2015 (modulation % against f). */
+typedef enum OrvcIeee1789Class_t {
+    OrvcIeee1789Undefined = 0, /**< No frequency: the verdict is not #OrvcFlickerMeasured. */
+    OrvcIeee1789NoEffect = 1,  /**< No observable effect: below 0.01·f % under 90 Hz, 0.0333·f % from 90 to 3000 Hz, any modulation above 3000 Hz. */
+    OrvcIeee1789LowRisk = 2,   /**< Low risk: below 0.025·f % under 90 Hz, 0.08·f % from 90 to 1250 Hz, any modulation above 1250 Hz. */
+    OrvcIeee1789Risk = 3       /**< Beyond the low-risk level. */
+} OrvcIeee1789Class_t;
+
+/** The result of a flicker analysis. The numbers hold only where the verdict says so. */
+typedef struct OrvcFlickerResult_t {
+    /** What the analysis could tell; the numbers below say when they hold. */
+    OrvcFlickerVerdict_t verdict;
+    /** Fundamental frequency in Hz with its fraction (#OrvcFlickerMeasured), else 0. */
+    double frequencyHz;
+    /** Percent flicker (modulation depth), 100 (max − min) / (max + min) of the light. */
+    double percentFlicker;
+    /** The contrast method's percentage: 100 (max − min) / mean, peak-to-peak (AC) over mean
+     *  (DC); for a sine it is twice the percent flicker. */
+    double contrastPercent;
+    /** RMS flicker: 100 × the standard deviation of the light over its mean. */
+    double rmsPercent;
+    /** Flicker index: the light's area above its mean over the whole area, over whole periods. */
+    double flickerIndex;
+    /** The class of frequencyHz and percentFlicker (#OrvcIeee1789Undefined unless measured). */
+    OrvcIeee1789Class_t ieee1789;
+    /** The smallest percent flicker the captures would have shown, from their mean level: for
+     *  every verdict. */
+    double detectablePercent;
+    /** Mean sample level of the captures (0..255). */
+    double meanLevel;
+    /** The instrument's status when a capture failed (#OrvcErrCaptureFailed), else 0. */
+    int32_t instrumentStatus;
+} OrvcFlickerResult_t;
+
+/**
+ * Analyse captures of one light (pure: no instrument is involved). At least one capture must
+ * hold several periods of the flicker; the frequency is taken from the capture that shows its
+ * fundamental unfolded with four periods or more and confirmed at the folded place in every
+ * other capture that shows a modulation, then refined from the capture whose rate folds the
+ * fewest harmonics near it. The other metrics come from the capture with the most samples per
+ * period among those holding two whole periods or more.
+ * @param captures The captures, any order; intervals 1..255.
+ * @param count 1..#ORVC_FLICKER_MAX_CAPTURES.
+ * @param[out] result The result; written on #OrvcOk.
+ * @param why A sentence on #OrvcErrInvalidArgument; may be null.
+ * @param whySize Its size; may be 0.
+ * @returns #OrvcOk with the verdict in the result, or #OrvcErrInvalidArgument.
+ */
+ORVC_API OrvcStatus_t OrvcAnalyseFlicker(const OrvcFlickerCapture_t *captures, size_t count,
+                                         OrvcFlickerResult_t *result, char *why, size_t whySize);
+
+/**
+ * Measure the flicker of the light in front of an instrument: captures at 10000, 1428.6 and 250
+ * samples per second, and one more at the rate that puts eight periods of the frequency they find
+ * in 256 samples, then #OrvcAnalyseFlicker(). About 1.2 s of instrument time plus the last
+ * capture (25.6 ms × its interval) and five exchanges per capture.
+ * @param handle An instrument handle of liborvi with firmware 538 or later.
+ * @param[out] result The result; written on #OrvcOk and on #OrvcErrCaptureFailed (the
+ *        instrument's status in instrumentStatus, the other fields 0).
+ * @param why A sentence on failure; may be null.
+ * @param whySize Its size; may be 0.
+ * @returns #OrvcOk, #OrvcErrInvalidArgument for a null result, or #OrvcErrCaptureFailed.
+ */
+ORVC_API OrvcStatus_t OrvcMeasureFlicker(void *handle, OrvcFlickerResult_t *result, char *why,
+                                         size_t whySize);
+
+/**
+ * The IEEE 1789-2015 class of a flicker of @p hertz at @p percentFlicker (see
+ * #OrvcIeee1789Class_t for the boundaries).
+ * @param hertz The flicker's frequency in Hz, above 0.
+ * @param percentFlicker Its percent flicker (modulation depth), 0..100.
+ * @param[out] ieeeClass The class; written on #OrvcOk.
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null output, a frequency not above 0 or a
+ *          percentage outside 0..100.
+ */
+ORVC_API OrvcStatus_t OrvcIeee1789Classify(double hertz, double percentFlicker,
+                                           OrvcIeee1789Class_t *ieeeClass);
 
 /** @} */
 

@@ -418,6 +418,34 @@ private:
     OrvcPatchSource_t source_{};
 };
 
+/// The flicker analysis of captures a program took (OrvcAnalyseFlicker): the verdict says what
+/// the numbers mean. Throws Error for no captures, too many or an interval of 0.
+inline OrvcFlickerResult_t analyse_flicker(const std::vector<OrvcFlickerCapture_t> &captures)
+{
+    OrvcFlickerResult_t result{};
+    char why[256] = "";
+    const OrvcStatus_t status =
+        OrvcAnalyseFlicker(captures.data(), captures.size(), &result, why, sizeof why);
+    if (status != OrvcOk) {
+        throw Error(status, "OrvcAnalyseFlicker", why);
+    }
+    return result;
+}
+
+/// The flicker of the light in front of an instrument (OrvcMeasureFlicker). Throws Error
+/// (OrvcErrCaptureFailed) when a capture fails.
+template <typename Policy>
+OrvcFlickerResult_t measure_flicker(const orvi::BasicInstrument<Policy> &instrument)
+{
+    OrvcFlickerResult_t result{};
+    char why[256] = "";
+    const OrvcStatus_t status = OrvcMeasureFlicker(instrument.handle(), &result, why, sizeof why);
+    if (status != OrvcOk) {
+        throw Error(status, "OrvcMeasureFlicker", why);
+    }
+    return result;
+}
+
 /// @}
 
 /// @defgroup cpp_colour_files C++: colour files (liborvi-colour)

@@ -1,9 +1,11 @@
 // Exports of the library lifecycle, the registry and the HID backend hook.
 #include <cstring>
+#include <string>
 
 #include "orvi.h"
 #include "interface/registry.h"
 #include "link/backend_transport.h"
+#include "link/open_failures.h"
 
 using namespace orvi;
 
@@ -55,6 +57,18 @@ ORVI_API const char *OrviGetToolkitVersion(char *buffer)
         std::memcpy(buffer, kVersionText, sizeof kVersionText);
     }
     return kVersionText;
+}
+
+ORVI_API OrviStatus_t OrviGetInitializeError(char *buffer, uint64_t size)
+{
+    if (buffer == nullptr || size == 0) {
+        return OrviErrInvalidArgument;
+    }
+    const std::string text = OpenFailuresText();
+    const size_t copied = text.size() < size - 1 ? text.size() : static_cast<size_t>(size - 1);
+    std::memcpy(buffer, text.data(), copied);
+    buffer[copied] = '\0';
+    return OrviSuccess;
 }
 
 } // extern "C"

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "link/open_failures.h"
 #include "link/protocol.h"
 
 namespace orvi {
@@ -106,6 +107,7 @@ UnlockKey CurrentUnlockKey()
 OrviStatus_t RegisterInstruments()
 {
     const std::lock_guard lifecycle(lifecycleLock);
+    ClearOpenFailures();
     uint32_t index = 0;
     uint16_t vendor = 0;
     uint16_t product = 0;

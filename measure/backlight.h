@@ -18,6 +18,9 @@ uint16_t BacklightFrequencyFromSamples(const uint8_t *samples, uint8_t p);
 // The five exchanges of one capture into kBacklightSampleCount samples.
 OrviStatus_t CaptureBacklightSamples(CQuor2OrviCalibrator &instrument, uint8_t p, uint8_t *samples);
 
+// One capture for a caller, after the firmware check; samples is written only on success.
+OrviStatus_t CaptureBacklight(CQuor2OrviCalibrator &instrument, uint8_t p, uint8_t *samples);
+
 // One capture and its analysis; f is written only on success.
 OrviStatus_t SampleBacklight(CQuor2OrviCalibrator &instrument, uint8_t p, uint16_t *f);
 

@@ -11,6 +11,8 @@
 #  include <hidapi_darwin.h>
 #endif
 
+#include "link/open_failures.h"
+
 namespace orvi {
 
 namespace {
@@ -34,6 +36,20 @@ std::vector<std::string> MatchingPaths(uint32_t vendorId, uint32_t productId)
     std::sort(paths.begin(), paths.end());
     paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
     return paths;
+}
+
+// hidapi's reason for the last failed open, its wide characters outside ASCII as '?'.
+std::string LastOpenError()
+{
+    const wchar_t *error = hid_error(nullptr);
+    if (error == nullptr || *error == L'\0') {
+        return "the system gave no reason";
+    }
+    std::string reason;
+    for (; *error != L'\0'; ++error) {
+        reason += *error > 0 && *error < 0x80 ? static_cast<char>(*error) : '?';
+    }
+    return reason;
 }
 
 } // namespace
@@ -62,6 +78,7 @@ LinkResult CZandelHIDHidapi::FindAndOpen(uint32_t index)
     for (const std::string &path : MatchingPaths(vendorId, productId)) {
         hid_device *opened = hid_open_path(path.c_str());
         if (opened == nullptr) {
+            NoteOpenFailure(path, LastOpenError());
             continue;
         }
         if (matches++ != index) {

@@ -1,7 +1,11 @@
 #include "link/windows/zandel_hid.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "link/open_failures.h"
 #include "link/windows/hid_system_calls.h"
 
 namespace orvi {
@@ -26,6 +30,37 @@ void Release(HANDLE &handle)
         SystemCalls().closeHandle(handle);
     }
     handle = nullptr;
+}
+
+// True when the path names these USB ids, as the system's HID paths do ("...#vid_1209&pid_0001#...");
+// an interface that cannot be opened shows its ids only there.
+bool PathNamesIds(const char *path, uint32_t vendorId, uint32_t productId)
+{
+    if (vendorId > 0xFFFF || productId > 0xFFFF) {
+        return false;
+    }
+    char ids[20] = {};
+    std::snprintf(ids, sizeof ids, "vid_%04x&pid_%04x", static_cast<unsigned>(vendorId),
+                  static_cast<unsigned>(productId));
+    std::string lower(path);
+    for (char &c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return lower.find(ids) != std::string::npos;
+}
+
+// The system's sentence for an error code, without its closing full stop and line break.
+std::string SystemErrorText(DWORD error)
+{
+    char text[256] = {};
+    const DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                       0, text, sizeof text, nullptr);
+    std::string reason(text, length);
+    while (!reason.empty() && std::string(".\r\n ").find(reason.back()) != std::string::npos) {
+        reason.pop_back();
+    }
+    return reason.empty() ? "system error " + std::to_string(error) : reason;
 }
 
 } // namespace
@@ -109,6 +144,9 @@ LinkResult CZandelHID::TryMember(DWORD member, uint32_t index, uint32_t &matches
 LinkResult CZandelHID::TryOpen(const char *path, uint32_t index, uint32_t &matches)
 {
     deviceHandle = OpenDevicePath(path, 0);
+    if (!Held(deviceHandle) && PathNamesIds(path, vendorId, productId)) {
+        NoteOpenFailure(path, SystemErrorText(SystemCalls().getLastError()));
+    }
     HIDD_ATTRIBUTES attributes{};
     attributes.Size = sizeof attributes;
     // An interface that cannot be opened has unreadable attributes and is skipped uncounted.
@@ -119,6 +157,9 @@ LinkResult CZandelHID::TryOpen(const char *path, uint32_t index, uint32_t &match
         // Reads need the second, overlapped handle: a device that refuses it is as unopenable
         // as one that refuses the first, and is skipped uncounted too.
         overlappedHandle = OpenDevicePath(path, FILE_FLAG_OVERLAPPED);
+        if (!Held(overlappedHandle)) {
+            NoteOpenFailure(path, SystemErrorText(SystemCalls().getLastError()));
+        }
         if (Held(overlappedHandle) && matches++ == index) {
             OpenMatched(path);
             result = LinkResult::Ok;

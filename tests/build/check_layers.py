@@ -29,14 +29,14 @@ LIBRARY = {
     "interface": {"base", "link", "colour", "instrument", "memory", "measure", "calib", "open"},
 }
 # Beside the library: the virtual instrument keeps its own reading of the protocol and takes only
-# the shared crypto and the built-in reference tables; the tool is a client of the public headers,
-# with only the protocol's bytes of the flicker capture it sends through the public channel;
-# liborvi-colour takes orvi.h and the built-in reference tables only.
+# the shared crypto and the built-in reference tables; the tool is a client of the public headers
+# only (its flicker captures go through the capture export); liborvi-colour takes orvi.h and the
+# built-in reference tables only.
 OTHERS = {
     "sim": {"base/crypto/hmac_sha256.h", "colour/default_cmf.h", "colour/wavelength_grid.h",
             "colour/data/d65.h"},
     "colourlib": {"colour/default_cmf.h", "colour/wavelength_grid.h", "colour/data/d65.h"},
-    "tools": {"link/protocol.h"},
+    "tools": set(),
 }
 # The public headers in include/: the library sees only orvi.h, liborvi-colour orvi.h and its own
 # header, the others see them all.

@@ -35,7 +35,7 @@ SOUND = {
     "interface/registry.h": '#include "instrument/instrument.h"\n',
     "colour/default_cmf.h": "#pragma once\n",
     "sim/backend.cpp": '#include "orvi_virtual.h"\n#include "colour/default_cmf.h"\n',
-    "tools/orvi/app.cpp": '#include "orvi.h"\n#include "link/protocol.h"\n',
+    "tools/orvi/app.cpp": '#include "orvi.h"\n',
     "colourlib/cielab.cpp": '#include "orvi_colour.h"\n#include "colour/default_cmf.h"\n',
 }
 
@@ -76,6 +76,8 @@ class LayerCheckTest(unittest.TestCase):
             ("sim/backend.cpp", "link/protocol.h", "sim may not include link"),
             # The tool uses the public headers, not the instrument object nor the colour layer.
             ("tools/orvi/app.cpp", "instrument/instrument.h", "tools may not include instrument"),
+            # Nor the wire protocol: its captures go through the capture export.
+            ("tools/orvi/app.cpp", "link/protocol.h", "tools may not include link"),
             ("tools/orvi/app.cpp", "colour/matrix.h", "tools may not include colour"),
             # The library never includes the virtual instrument's header.
             ("link/commander.cpp", "orvi_virtual.h", "link may not include orvi_virtual.h"),

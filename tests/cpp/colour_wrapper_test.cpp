@@ -1,5 +1,6 @@
 // The C++ layer of liborvi-colour: each function gives what its C call gives, an undefined result
 // is an empty optional and any other failure an orvi::colour::Error with the C status.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -136,6 +137,41 @@ TEST(ColourWrapper, SpectraAreTypedAndTheirFaultsCarryTheReason)
     } catch (const orvi::colour::Error &error) {
         EXPECT_EQ(error.status(), OrvcErrFileOpen);
         EXPECT_NE(error.why().find("lamp.txt"), std::string::npos) << error.why();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ColourWrapper, FlickerOfAnInstrumentAndOfCaptures)
+{
+    orvi::VirtualBus bus;
+    bus.add().set_light_d65(100.0).set_flicker(OrviVirtualSine, 90.0, 0.5);
+    orvi::Registry registry;
+    orvi::Instrument instrument = registry.instrument(0);
+    instrument.open();
+    const OrvcFlickerResult_t measured = orvi::colour::measure_flicker(instrument);
+    EXPECT_EQ(measured.verdict, OrvcFlickerMeasured);
+    EXPECT_NEAR(measured.frequencyHz, 90.0, 0.45);
+    EXPECT_NEAR(measured.percentFlicker, 50.0, 1.5);
+
+    // A capture of the instrument analysed on its own gives the same kind of answer.
+    OrvcFlickerCapture_t capture{};
+    capture.interval = 7;
+    const auto samples = instrument.capture_backlight(7);
+    std::copy(samples.begin(), samples.end(), capture.samples);
+    const OrvcFlickerResult_t analysed = orvi::colour::analyse_flicker({capture});
+    EXPECT_EQ(analysed.verdict, OrvcFlickerMeasured);
+    EXPECT_NEAR(analysed.frequencyHz, 90.0, 0.45);
+
+    try {
+        orvi::colour::analyse_flicker({});
+        ADD_FAILURE() << "no captures were accepted";
+    } catch (const orvi::colour::Error &error) {
+        EXPECT_EQ(error.status(), OrvcErrInvalidArgument);
+        EXPECT_STREQ(error.function(), "OrvcAnalyseFlicker");
+        EXPECT_FALSE(error.why().empty());
     }
 }
 

@@ -110,6 +110,13 @@ TEST_F(WrapperTest, ReadingsEqualTheCCallsOnAnIdenticalInstrument)
     std::uint16_t frequency = 0;
     ASSERT_EQ(OrviMeasureBacklightFrequency(c, &frequency), OrviSuccess);
     EXPECT_EQ(cxx->measure_backlight_frequency(), frequency);
+
+    bus[0].set_flicker(OrviVirtualSteady, 0.0);
+    bus[1].set_flicker(OrviVirtualSteady, 0.0);
+    std::uint8_t samples[256] = {};
+    ASSERT_EQ(OrviCaptureBacklight(c, 10, samples), OrviSuccess);
+    const std::array<std::uint8_t, 256> captured = cxx->capture_backlight(10);
+    EXPECT_TRUE(std::equal(captured.begin(), captured.end(), samples));
 }
 
 TEST_F(WrapperTest, VerdictsAreTypedWithNoValueWhereTheCCallDefinesNone)

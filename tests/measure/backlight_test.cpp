@@ -9,6 +9,7 @@
 #include "support/virtual_instrument_fixture.h"
 #include "support/wire_names.h"
 #include "support/instrument_of.h"
+#include "support/flicker_reference.h"
 
 using namespace orvi;
 
@@ -200,25 +201,31 @@ TEST_F(BacklightTest, DarkAndSteadyEndAfterTheFirstCapture)
     }
 }
 
-// The third capture's interval comes from the second estimate: 3000 / f, capped at 255, with an
-// estimate below 10 taken as 20 Hz.
-TEST_F(BacklightTest, ThirdIntervalFollowsSecondEstimate)
+// The third capture's interval is 3000 / f for the estimate of the first two captures: the
+// second one's, or the first one's where the second shows no flicker. Its line refines the
+// estimate only near where the estimate puts it.
+TEST_F(BacklightTest, ThirdCaptureFollowsAndRefinesTheEstimateOfTheFirstTwo)
 {
     struct Case {
         const char *name;
+        Samples first;
         Samples second;
         uint8_t thirdInterval;
+        double thirdBin;
+        double hertz;
     };
     const Case cases[] = {
-        {"no flicker in the second capture", Steady(100), 150},
-        {"500 Hz", Sine(128, 60, 64), 6},
-        {"156 Hz", Sine(128, 60, 20), 19},
+        {"250 Hz, the second capture flat", Square(20, 200, 64), Steady(100), 12, 76.8, 250.0},
+        {"144 Hz in both", Sine(128, 60, 36.864), Sine(128, 60, 18.432), 20, 73.728, 144.0},
+        {"480 Hz in both", Sine(128, 60, 122.88), Sine(128, 60, 61.44), 6, 73.728, 480.0},
+        {"a third line far from the estimate", Sine(128, 60, 122.88), Sine(128, 60, 61.44), 6,
+         100.0, 480.0},
     };
     for (const Case &c : cases) {
         ClearLog();
-        QueueCapture(Square(20, 200, 64));
+        QueueCapture(c.first);
         QueueCapture(c.second);
-        QueueCapture(Sine(128, 60, 77));
+        QueueCapture(Sine(128, 60, c.thirdBin));
         uint16_t f = 0;
         ASSERT_EQ(OrviMeasureBacklightFrequency(handle, &f), OrviSuccess) << c.name;
         const auto captures = CaptureRequests();
@@ -226,8 +233,7 @@ TEST_F(BacklightTest, ThirdIntervalFollowsSecondEstimate)
         EXPECT_EQ(RequestByte(captures[0], 1), 10) << c.name;
         EXPECT_EQ(RequestByte(captures[5], 1), 5) << c.name;
         EXPECT_EQ(RequestByte(captures[10], 1), c.thirdInterval) << c.name;
-        const double expected = 77 * 10000.0 / c.thirdInterval / 256.0;
-        EXPECT_NEAR(f, expected, expected * 0.02 + 1.0) << c.name;
+        EXPECT_NEAR(f, c.hertz, 1.0) << c.name;
     }
 }
 
@@ -252,6 +258,28 @@ TEST_F(BacklightTest, ArgumentsAreCheckedInOrder)
     EXPECT_TRUE(CaptureRequests().empty());
 }
 
+TEST_F(BacklightTest, CaptureExportReturnsOneCaptureAtTheIntervalAsked)
+{
+    const Samples queued = Square(20, 200, 64);
+    QueueCapture(queued);
+    Samples samples{};
+    ASSERT_EQ(OrviCaptureBacklight(handle, 37, samples.data()), OrviSuccess);
+    EXPECT_EQ(samples, queued);
+    const auto captures = CaptureRequests();
+    ASSERT_EQ(captures.size(), 5u);
+    EXPECT_EQ(RequestByte(captures[0], 1), 37);
+    EXPECT_EQ(RequestByte(captures[0], 2), 64);
+
+    // Arguments first, then a failed exchange: the samples stay as they were.
+    samples.fill(7);
+    EXPECT_EQ(OrviCaptureBacklight(nullptr, 10, samples.data()), OrviErrInvalidDeviceHandle);
+    EXPECT_EQ(OrviCaptureBacklight(handle, 0, samples.data()), OrviErrInvalidArgument);
+    EXPECT_EQ(OrviCaptureBacklight(handle, 10, nullptr), OrviErrInvalidArgument);
+    OrviVirtualInjectFault(instrument, kCapture, OrviVirtualFaultStatus, 0x42, 3, 1);
+    EXPECT_EQ(OrviCaptureBacklight(handle, 10, samples.data()), 0x42);
+    EXPECT_EQ(samples, Steady(7));
+}
+
 class OldFirmwareBacklightTest : public BacklightTest {
 protected:
     void SetUp() override
@@ -266,7 +294,102 @@ TEST_F(OldFirmwareBacklightTest, RefusedBeforeAnyExchange)
     uint16_t f = 7;
     EXPECT_EQ(OrviMeasureBacklightFrequency(handle, &f), OrviErrFunctionNotSupported);
     EXPECT_EQ(f, 7);
+    uint8_t samples[kBacklightSampleCount];
+    EXPECT_EQ(OrviCaptureBacklight(handle, 10, samples), OrviErrFunctionNotSupported);
     EXPECT_TRUE(Requests().empty());
+}
+
+} // namespace
+
+namespace {
+
+using orvi_test::FlickerLight;
+
+// +1 where the two fixed captures (1000 and 2000 samples per second) show the modulation at
+// every start, -1 where the first never does, 0 otherwise.
+int Visibility(const FlickerLight &light, int model)
+{
+    const int first = orvi_test::CaptureShowsModulation(light, model, 0.5, 10);
+    const int second = orvi_test::CaptureShowsModulation(light, model, 0.5, 5);
+    if (first < 0) {
+        return -1;
+    }
+    return first > 0 && second > 0 ? 1 : 0;
+}
+
+class BacklightTableTest : public BacklightTest {
+public:
+    OrviVirtualInstrument_t *Instrument() const { return instrument; }
+
+    // Three calls with the flicker's phase moved between them by captures of 1..3 intervals.
+    std::vector<uint16_t> Calls(const FlickerLight &light)
+    {
+        OrviVirtualSetLightD65(instrument, light.luminance);
+        OrviVirtualSetFlicker(instrument, light.waveform, light.hertz, light.depth, light.duty);
+        std::vector<uint16_t> results;
+        for (uint8_t shift = 1; shift <= 3; ++shift) {
+            uint8_t samples[kBacklightSampleCount];
+            EXPECT_EQ(OrviCaptureBacklight(handle, shift, samples), OrviSuccess);
+            uint16_t f = 0;
+            EXPECT_EQ(OrviMeasureBacklightFrequency(handle, &f), OrviSuccess);
+            results.push_back(f);
+        }
+        return results;
+    }
+};
+
+// Square waves of 20-80 % duty and sines, 20-100 % deep, 20-480 Hz, 20-300 cd/m², each
+// measured three times at other phases: the right frequency every time where the capture shows
+// the modulation, and 0 (or 1 for a capture that stays at the dark level) where it cannot. A
+// `stride`-th of the frequencies for each light, rotating through all of them.
+void RightFrequencyOverTheTable(BacklightTableTest &test, int model, uint32_t stride)
+{
+    const double frequencies[] = {20,  24,  25,  30,  37,  48,  50,  60,  72,  75,  85,  100,
+                                  120, 144, 165, 180, 210, 240, 260, 275, 300, 360, 420, 480};
+    const double duties[] = {0.2, 0.3, 0.5, 0.7, 0.8, 0.0};
+    const double depths[] = {0.2, 0.5, 1.0};
+    const double luminances[] = {20.0, 50.0, 100.0, 300.0};
+    OrviVirtualSetCaptureModel(test.Instrument(), model, 0.5);
+    uint32_t lightIndex = 0;
+    int seen = 0;
+    for (double luminance : luminances) {
+        for (double duty : duties) {
+            for (double depth : depths) {
+                for (uint32_t i = lightIndex++ % stride; i < std::size(frequencies); i += stride) {
+                    const FlickerLight light{duty == 0.0 ? OrviVirtualSine : OrviVirtualSquare,
+                                             frequencies[i], depth, duty == 0.0 ? 0.5 : duty,
+                                             luminance};
+                    const int visible = Visibility(light, model);
+                    const std::vector<uint16_t> results = test.Calls(light);
+                    for (uint16_t f : results) {
+                        const bool right = std::fabs(f - light.hertz) <= 1.0;
+                        const bool none = f <= 1;
+                        const bool allowed = visible > 0 ? right : visible < 0 ? none : right || none;
+                        EXPECT_TRUE(allowed)
+                            << "model " << model << ", " << luminance << " cd/m², "
+                            << (duty == 0.0 ? "sine" : "square") << " duty " << duty << ", depth "
+                            << depth << ", " << light.hertz << " Hz: "
+                            << ::testing::PrintToString(results);
+                        if (!allowed) {
+                            break;
+                        }
+                    }
+                    seen += visible > 0;
+                }
+            }
+        }
+    }
+    EXPECT_GT(seen, 200 / static_cast<int>(stride)); // most of the table shows its modulation
+}
+
+TEST_F(BacklightTableTest, RightFrequencyOnEveryCallWithInstantaneousSamples)
+{
+    RightFrequencyOverTheTable(*this, OrviVirtualCaptureInstantaneous, 8);
+}
+
+TEST_F(BacklightTableTest, RightFrequencyOnEveryCallWithIntegratedSamples)
+{
+    RightFrequencyOverTheTable(*this, OrviVirtualCaptureIntegrated, 12);
 }
 
 } // namespace

@@ -113,15 +113,26 @@ TEST_F(CgatsOutputTest, FlickerCaptureIsOneSetPerSample)
     const Cgats it8 = LoadCgats(cgats.out);
     ASSERT_TRUE(it8);
     const auto record = ParseJsonLines(json.out).at(0);
+    // The same seeded simulation both times: the same analysis and the same capture.
+    for (const char *keyword : {"FLICKER_FREQUENCY_HZ", "FLICKER_PERCENT", "FLICKER_INDEX",
+                                "FLICKER_IEEE1789", "FLICKER_VERDICT", "SAMPLE_RATE_HZ"}) {
+        EXPECT_FALSE(Keyword(First(it8), keyword).empty()) << keyword;
+    }
     EXPECT_EQ(Keyword(First(it8), "FLICKER_FREQUENCY_HZ"), record.at("frequency"));
+    EXPECT_EQ(Keyword(First(it8), "FLICKER_PERCENT"), record.at("percent_flicker"));
+    EXPECT_EQ(Keyword(First(it8), "FLICKER_INDEX"), record.at("flicker_index"));
+    EXPECT_EQ(Keyword(First(it8), "FLICKER_IEEE1789"), record.at("ieee1789"));
+    EXPECT_EQ(Keyword(First(it8), "FLICKER_VERDICT"), "measured");
+    EXPECT_EQ(Keyword(First(it8), "SAMPLE_RATE_HZ"), record.at("sample_rate"));
     ASSERT_EQ(OrvcCgatsSetCount(First(it8)), 256u);
+    const double msPerSample = 1000.0 / std::stod(record.at("sample_rate"));
     std::string samples;
     for (uint32_t row = 0; row < 256; ++row) {
         if (row > 0) {
             samples += ' ';
         }
         samples += Cell(First(it8), row, "LEVEL");
-        EXPECT_EQ(Exact(Cell(First(it8), row, "TIME_MS").c_str()), row);
+        EXPECT_NEAR(Exact(Cell(First(it8), row, "TIME_MS").c_str()), row * msPerSample, 1e-9);
     }
     EXPECT_EQ(samples, record.at("samples"));
 }

@@ -104,6 +104,29 @@ TEST(ReadingsTest, UndefinedQuantitiesAreNullEmptyOrADash)
     EXPECT_NEAR(std::stod(warm.at("cct")), 2856.0, 60.0);
 }
 
+// A 144 Hz backlight and 0.105 s windows (15.1 periods): the all-in-one readings scatter with
+// the phase at which each window opens, unless --sync stretches them to whole periods.
+TEST(ReadingsTest, SyncMakesAllInOneReadingsRepeatUnderAFlickeringBacklight)
+{
+    const auto spread = [](const std::vector<std::string> &mode) {
+        std::vector<std::string> args = {"--simulate", "--flicker", "144", "--format", "json",
+                                         "measure", "--count", "10", "--integration", "0.105"};
+        args.insert(args.end(), mode.begin(), mode.end());
+        const auto run = RunTool(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return std::stod(orvi_test::ParseJsonLines(run.out).back().at("Y_sd"));
+    };
+    const double synchronised = spread({"--sync"});
+    const double free = spread({"--mode", "aio"});
+    EXPECT_LT(synchronised * 2.0, free) << synchronised << " vs " << free;
+
+    const auto steady = RunTool(Simulated("d65:100", {"measure", "--sync"}));
+    EXPECT_EQ(steady.exitCode, 0);
+    EXPECT_NE(steady.err.find("no backlight flicker seen"), std::string::npos) << steady.err;
+    EXPECT_EQ(RunTool(Simulated("d65:100", {"measure", "--sync", "--mode", "frequency"})).exitCode,
+              2);
+}
+
 TEST(ReadingsTest, FixedModeLearnsItsEdgeCountsFirst)
 {
     const auto reading = OneRecord(RunTool(Simulated("d65:100", {"measure", "--mode", "fixed"})));

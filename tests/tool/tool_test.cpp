@@ -187,9 +187,16 @@ TEST_F(ToolTest, InfoShowsIdentityAndCatalogue)
 
 TEST_F(ToolTest, FlickerOfTheSimulatedBacklight)
 {
+    // The tool's --flicker is a square wave at depth 0.8: percent flicker 0.8 / 1.2, flicker
+    // index 1/3, and at 240 Hz beyond IEEE 1789's low-risk level (0.08 x 240 = 19.2 %).
     const auto run = RunTool({"--simulate", "--flicker", "240", "--format", "json", "flicker"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NEAR(std::stod(ParseJsonLines(run.out).at(0).at("frequency")), 240.0, 5.0);
+    const auto record = ParseJsonLines(run.out).at(0);
+    EXPECT_NEAR(std::stod(record.at("frequency")), 240.0, 1.2);
+    EXPECT_NEAR(std::stod(record.at("percent_flicker")), 66.7, 3.0);
+    EXPECT_NEAR(std::stod(record.at("flicker_index")), 0.333, 0.02);
+    EXPECT_EQ(record.at("ieee1789"), "risk");
+    EXPECT_EQ(record.at("verdict"), "measured");
 }
 
 } // namespace

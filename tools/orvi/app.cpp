@@ -52,6 +52,17 @@ const std::map<std::string, std::string> kExamples = {
                 "  orvi patches set.ti1 -o set.ti3 --patch-command 'gen --rgb {r8} {g8} {b8}'\n"
                 "  orvi patches set.ti1 -o set.ti3 --manual --settle auto --precision 0.002\n"
                 "  orvi patches set.ti1 -o set.ti3 --manual --resume      after an interruption"},
+    {"contrast", "  orvi --simulate contrast\n  orvi contrast --window --min 1000"},
+    {"greyscale", "  orvi --simulate --display-gamma 2.4 greyscale --steps 21 --target gamma:2.4\n"
+                  "  orvi greyscale --window --target bt1886 --limits 1,3 --plot grey.svg"},
+    {"verify", "  orvi --simulate verify colorchecker --expect srgb --limits 2,5\n"
+               "  orvi verify display-normal.ti1 --window --expect display.icc --format cgats"},
+    {"profile", "  orvi --simulate profile -o display.icc\n"
+                "  orvi profile -o display.icc --window --icc-version 2 --description \"Lab LCD\""},
+    {"uniformity", "  orvi --simulate uniformity --grid 5x5 --grey 50 --plot grid.svg\n"
+                   "  orvi uniformity --window --grid 3x3       asks to place the instrument"},
+    {"whitepoint", "  orvi --simulate whitepoint --target d65\n"
+                   "  orvi whitepoint --window --target 6500 --tolerance 0.002 --readings 3"},
 };
 
 constexpr const char *kCommandFooter =
@@ -109,6 +120,11 @@ void AddGlobalOptions(CLI::App &app, GlobalOptions &options)
                    "--simulate)")
         ->needs(simulate)
         ->check(NonNegativeNumber("Hz"));
+    app.add_option("--display-gamma", options.displayGamma,
+                   "Give the virtual display a power-law tone response of this gamma on every "
+                   "channel, 0.1 to 10 (default: the sRGB curve; needs --simulate)")
+        ->needs(simulate)
+        ->check(CLI::Range(0.1, 10.0));
 }
 
 } // namespace
@@ -128,6 +144,10 @@ int RunOrvi(int argc, const char *const *argv, std::ostream &out, std::ostream &
     AddCalibrationCommands(app, options);
     AddMemoryCommands(app, options);
     AddPatchCommands(app, options);
+    AddEvaluationCommands(app, options);
+    AddVerifyCommand(app, options);
+    AddProfileCommand(app, options);
+    AddUniformityCommands(app, options);
     DescribeCommands(app);
     try {
         app.parse(argc, argv);

@@ -58,6 +58,10 @@ OrviVirtualDisplay_t *Session::Display()
     if (display == nullptr && bus) {
         display = OrviVirtualBusAddDisplay(bus->get());
         OrviVirtualPlaceOnDisplay(Virtual(), display, 0.5, 0.5);
+        if (options.displayGamma > 0.0) {
+            OrviVirtualDisplaySetToneResponse(display, -1, OrviVirtualTonePower,
+                                              options.displayGamma);
+        }
     }
     return display;
 }
@@ -69,8 +73,20 @@ void *Session::OpenInstrument()
     return handle;
 }
 
+std::string InitializeError()
+{
+    char text[4096] = {};
+    return OrviGetInitializeError(text, sizeof text) == OrviSuccess ? text : "";
+}
+
 std::string NoInstrumentAdvice()
 {
+    const std::string unopenable = InitializeError();
+    if (!unopenable.empty()) {
+        return "no instrument found: " + unopenable +
+               "; on Linux install the udev rule (docs/platforms.md), or run with --simulate to use "
+               "the virtual instrument";
+    }
     return "no instrument found: check that the Orvi is plugged in (try another cable or port), "
            "that your user may open it (on Linux install 70-orvi.rules into /etc/udev/rules.d "
            "and replug it), or run with --simulate to use the virtual instrument";

@@ -19,6 +19,7 @@ struct GlobalOptions {
     bool simulate = false;
     std::string light = "display:white:100";
     double flickerHz = 0.0;
+    double displayGamma = 0.0; // above 0: the virtual display's power-law tone response
     std::ostream *out = &std::cout; // results
     std::ostream *err = &std::cerr; // progress and messages
 };
@@ -54,5 +55,7 @@ private:
 
 // "no instrument found" with what to check, for list and for any command that needs one.
 std::string NoInstrumentAdvice();
+// Why the last enumeration passed over interfaces it listed (OrviGetInitializeError), or "".
+std::string InitializeError();
 
 } // namespace orvi::tool

@@ -117,6 +117,7 @@ _CORE = {
     "OrviGetLastMeasurement": (_status, [_void_p, ctypes.c_uint32, ctypes.c_uint32, _double_p]),
     "OrviMeasureAmbient": (_status, [_void_p, _double_p]),
     "OrviMeasureBacklightFrequency": (_status, [_void_p, ctypes.POINTER(ctypes.c_uint16)]),
+    "OrviCaptureBacklight": (_status, [_void_p, ctypes.c_uint8, ctypes.POINTER(ctypes.c_uint8)]),
     "OrviGetReadingVerdict": (_status, [_void_p, ctypes.POINTER(ReadingVerdict)]),
     "OrviSetIntegrationTime": (_status, [_void_p, ctypes.c_double]),
     "OrviGetIntegrationTime": (_status, [_void_p, _double_p]),
@@ -237,6 +238,18 @@ class OrvcPatchWindowOptions(ctypes.Structure):
 PATCH_WINDOW_URL_SIZE = 64  # ORVC_PATCH_WINDOW_URL_SIZE
 
 
+class OrvcFlickerCapture(ctypes.Structure):
+    _fields_ = [("interval", ctypes.c_uint8), ("samples", ctypes.c_uint8 * 256)]
+
+
+class OrvcFlickerResult(ctypes.Structure):
+    _fields_ = [("verdict", ctypes.c_int), ("frequencyHz", ctypes.c_double),
+                ("percentFlicker", ctypes.c_double), ("contrastPercent", ctypes.c_double),
+                ("rmsPercent", ctypes.c_double), ("flickerIndex", ctypes.c_double),
+                ("ieee1789", ctypes.c_int), ("detectablePercent", ctypes.c_double),
+                ("meanLevel", ctypes.c_double), ("instrumentStatus", ctypes.c_int32)]
+
+
 class OrvcPatchReading(ctypes.Structure):
     _fields_ = [("xyz", OrvcXYZ), ("integrationSeconds", ctypes.c_double),
                 ("repeatabilityY", ctypes.c_double)]
@@ -254,7 +267,13 @@ class OrvcPatchLoopOptions(ctypes.Structure):
                 ("waitContext", _void_p), ("measured", OrvcMeasuredFunction),
                 ("measuredContext", _void_p)]
 
+
 _COLOUR = {
+    "OrvcAnalyseFlicker": (_status, [ctypes.POINTER(OrvcFlickerCapture), ctypes.c_size_t,
+                                     ctypes.POINTER(OrvcFlickerResult), ctypes.c_char_p,
+                                     ctypes.c_size_t]),
+    "OrvcMeasureFlicker": (_status, [_void_p, ctypes.POINTER(OrvcFlickerResult), ctypes.c_char_p,
+                                     ctypes.c_size_t]),
     "OrvcMeasurePatches": (_status, [_void_p, ctypes.POINTER(OrvcPatchSource),
                                      ctypes.POINTER(OrvcPatch), ctypes.c_uint32,
                                      ctypes.POINTER(OrvcPatchLoopOptions),

@@ -174,6 +174,59 @@ def parse_number(text: str) -> Optional[float]:
     return value.value if code == _OK else None
 
 
+# Verdicts of a flicker analysis (OrvcFlickerVerdict_t) and IEEE 1789-2015 classes.
+FLICKER_MEASURED, FLICKER_STEADY, FLICKER_TOO_DIM, FLICKER_SATURATED, FLICKER_BEYOND_RANGE = range(5)
+IEEE1789_UNDEFINED, IEEE1789_NO_EFFECT, IEEE1789_LOW_RISK, IEEE1789_RISK = range(4)
+
+
+class Flicker(NamedTuple):
+    """A flicker analysis (OrvcFlickerResult_t): the numbers hold where `verdict` is
+    FLICKER_MEASURED; `detectable_percent` always (docs/measurement.md defines each)."""
+    verdict: int
+    frequency: float
+    percent_flicker: float
+    contrast_percent: float
+    rms_percent: float
+    flicker_index: float
+    ieee1789: int
+    detectable_percent: float
+    mean_level: float
+
+
+def _flicker(result) -> Flicker:
+    return Flicker(result.verdict, result.frequencyHz, result.percentFlicker,
+                   result.contrastPercent, result.rmsPercent, result.flickerIndex,
+                   result.ieee1789, result.detectablePercent, result.meanLevel)
+
+
+def analyse_flicker(captures) -> Flicker:
+    """The flicker analysis of captures: pairs (interval, 256 samples), the interval in units of
+    100 µs (as Instrument.capture_backlight takes it)."""
+    captures = list(captures)
+    array = (_library.OrvcFlickerCapture * max(len(captures), 1))()
+    for i, (interval, samples) in enumerate(captures):
+        array[i].interval = interval
+        array[i].samples[:] = list(samples)
+    result = _library.OrvcFlickerResult()
+    why = ctypes.create_string_buffer(256)
+    code = _library.colour().OrvcAnalyseFlicker(array, len(captures), ctypes.byref(result), why,
+                                                len(why))
+    if code != _OK:
+        raise ColourError(code, "OrvcAnalyseFlicker", why.value.decode())
+    return _flicker(result)
+
+
+def measure_flicker(instrument) -> Flicker:
+    """The flicker of the light in front of an orvi.Instrument (OrvcMeasureFlicker)."""
+    result = _library.OrvcFlickerResult()
+    why = ctypes.create_string_buffer(256)
+    code = _library.colour().OrvcMeasureFlicker(instrument.handle, ctypes.byref(result), why,
+                                                len(why))
+    if code != _OK:
+        raise ColourError(code, "OrvcMeasureFlicker", why.value.decode())
+    return _flicker(result)
+
+
 SPECTRUM_SAMPLES = 351
 SPECTRUM_FIRST_NM = 380
 

@@ -281,6 +281,12 @@ class Instrument:
         """The backlight flicker frequency in whole hertz (0 steady light, 1 darkness)."""
         return self._get("OrviMeasureBacklightFrequency", ctypes.c_uint16)
 
+    def capture_backlight(self, interval: int) -> List[int]:
+        """One capture of 256 light samples, one every interval × 100 µs (1..255)."""
+        samples = (ctypes.c_uint8 * 256)()
+        self._call("OrviCaptureBacklight", interval, samples)
+        return list(samples)
+
     # Calibration
     @_whole
     def calibrations(self) -> List[Calibration]:

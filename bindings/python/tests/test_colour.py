@@ -97,3 +97,24 @@ class SpectrumTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class FlickerTest(unittest.TestCase):
+    def test_measured_and_analysed_flicker_of_the_virtual_backlight(self):
+        with orvi.VirtualBus() as bus:
+            light = bus.add()
+            light.d65(100.0)
+            light.flicker(orvi.SQUARE, 144.0, 0.8)
+            with orvi.Instrument() as instrument:
+                measured = colour.measure_flicker(instrument)
+                capture = (7, instrument.capture_backlight(7))
+        self.assertEqual(measured.verdict, colour.FLICKER_MEASURED)
+        self.assertAlmostEqual(measured.frequency, 144.0, delta=0.7)
+        self.assertAlmostEqual(measured.flicker_index, 1.0 / 3.0, delta=0.02)
+        self.assertEqual(measured.ieee1789, colour.IEEE1789_RISK)
+        analysed = colour.analyse_flicker([capture])
+        self.assertEqual(analysed.verdict, colour.FLICKER_MEASURED)
+        self.assertAlmostEqual(analysed.frequency, 144.0, delta=0.7)
+        with self.assertRaises(colour.ColourError) as raised:
+            colour.analyse_flicker([])
+        self.assertEqual(raised.exception.code, -1)

@@ -70,7 +70,17 @@ class MeasurementTest(unittest.TestCase):
             light.display(1.0, 1.0, 1.0, 100.0)
             light.flicker(orvi.SINE, 120.0, 0.5)
             with orvi.Instrument() as instrument:
-                self.assertAlmostEqual(instrument.backlight_frequency(), 120, delta=3)
+                self.assertEqual(instrument.backlight_frequency(), 120)
+                # A capture every 2.5 ms, integrated over each: 0.3 periods of 120 Hz per sample,
+                # so the samples swing around the mean of 50 counts (100 cd/m² at 0.5 per cd/m²).
+                light.capture_model(orvi.CAPTURE_INTEGRATED)
+                samples = instrument.capture_backlight(25)
+                self.assertEqual(len(samples), 256)
+                self.assertAlmostEqual(sum(samples) / 256, 50, delta=1.5)
+                self.assertGreater(max(samples) - min(samples), 20)
+                with self.assertRaises(orvi.OrviError) as raised:
+                    instrument.capture_backlight(0)
+                self.assertEqual(raised.exception.code, -517)
 
 
 class StatusTest(unittest.TestCase):

@@ -22,5 +22,9 @@ void AddMeasureCommands(CLI::App &app, GlobalOptions &options);     // measure, 
 void AddCalibrationCommands(CLI::App &app, GlobalOptions &options); // calibrations, fit
 void AddMemoryCommands(CLI::App &app, GlobalOptions &options);      // memory dump|restore|reset
 void AddPatchCommands(CLI::App &app, GlobalOptions &options);       // patches
+void AddEvaluationCommands(CLI::App &app, GlobalOptions &options);  // contrast, greyscale
+void AddVerifyCommand(CLI::App &app, GlobalOptions &options);       // verify
+void AddProfileCommand(CLI::App &app, GlobalOptions &options);      // profile
+void AddUniformityCommands(CLI::App &app, GlobalOptions &options);  // uniformity, whitepoint
 
 } // namespace orvi::tool

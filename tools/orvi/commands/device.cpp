@@ -67,6 +67,10 @@ void RunList(Session &session)
         OrviDeviceClose(handle);
     }
     RecordWriter(session.Options().format, *session.Options().out).WriteTable(rows);
+    const std::string unopenable = InitializeError();
+    if (!unopenable.empty()) {
+        *session.Options().err << "orvi: " << unopenable << "\n";
+    }
 }
 
 std::string Capabilities(uint8_t flags)

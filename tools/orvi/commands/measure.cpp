@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "link/protocol.h"
 #include "orvi_colour.h"
 #include "tools/orvi/commands/catalogue_view.h"
 #include "tools/orvi/files/cgats_readings.h"
 #include "tools/orvi/commands/cli_checks.h"
 #include "tools/orvi/commands/commands.h"
+#include "tools/orvi/commands/flicker_report.h"
 #include "tools/orvi/files/file_writer.h"
 #include "tools/orvi/pictures/flicker_plot.h"
 #include "tools/orvi/files/matrix_file.h"
@@ -43,6 +43,7 @@ struct MeasureOptions {
     std::string matrixFile;
     unsigned count = 1;
     double interval = 0.0;
+    bool sync = false;
     bool strict = false;
     MeasureFileOptions files;
 };
@@ -117,6 +118,21 @@ void ApplyCalibration(void *handle, const MeasureOptions &measure, std::ostream 
     if (!measure.matrixFile.empty()) {
         ApplyMatrixFile(handle, measure.matrixFile);
     }
+}
+
+// --sync: the backlight frequency measured and stored with synchronisation on, for the
+// all-in-one procedure to count whole backlight periods. No flicker seen: none to follow.
+void SynchroniseWithBacklight(void *handle, std::ostream &err)
+{
+    uint16_t frequency = 0;
+    Check(OrviMeasureBacklightFrequency(handle, &frequency), "measuring the backlight frequency");
+    if (frequency <= 1) {
+        err << "orvi: no backlight flicker seen: measuring without synchronisation\n";
+        Check(OrviSetBacklightFreqSync(handle, 0), "turning backlight synchronisation off");
+        return;
+    }
+    Check(OrviSetBacklightFreq(handle, frequency), "storing the backlight frequency");
+    Check(OrviSetBacklightFreqSync(handle, 1), "turning backlight synchronisation on");
 }
 
 void ApplySettings(void *handle, const MeasureOptions &measure)
@@ -214,6 +230,9 @@ void RunMeasure(Session &session, const MeasureOptions &measure)
     RequireCalibration(handle);
     ApplyCalibration(handle, measure, *session.Options().err);
     files.Calibrate(handle);
+    if (measure.sync) {
+        SynchroniseWithBacklight(handle, *session.Options().err);
+    }
     ApplySettings(handle, measure);
     const bool progress = measure.count > 1 && StandardErrorIsTerminal();
     ReadingSummary summary;
@@ -261,22 +280,11 @@ void RunAmbient(Session &session, bool strict)
     CheckRange(range, strict, "reading");
 }
 
-constexpr int kCaptureRateHz = 1000;
-
-// The raw 256-sample capture at 1000 samples per second, read with the capture command.
-std::vector<uint8_t> CaptureSamples(void *handle)
+// One raw 256-sample capture at the interval given.
+std::vector<uint8_t> CaptureSamples(void *handle, uint8_t interval)
 {
-    constexpr uint8_t kInterval = 10;
-    std::vector<uint8_t> samples;
-    for (uint32_t exchange = 0; exchange < orvi::kCaptureExchanges; ++exchange) {
-        uint8_t request[orvi::kReportLength];
-        orvi::BuildCaptureRequest(exchange, kInterval, request);
-        uint8_t reply[orvi::kReportLength] = {};
-        Check(OrviFuncDoCommand(handle, request, orvi::kPayloadLength, reply, orvi::kReportLength),
-              "capturing the light");
-        const uint8_t *first = reply + orvi::kCaptureReplySampleOffset;
-        samples.insert(samples.end(), first, first + orvi::CaptureSamplesInReply(exchange));
-    }
+    std::vector<uint8_t> samples(256);
+    Check(OrviCaptureBacklight(handle, interval, samples.data()), "capturing the light");
     return samples;
 }
 
@@ -289,15 +297,37 @@ std::string SampleText(const std::vector<uint8_t> &samples)
     return text;
 }
 
-// The library reports 0 for a capture without modulation and 1 for one flat near the bottom.
-// A capture clipped at the top (three samples or more at 255) hides any modulation: over range.
-ReadingRange FlickerRange(uint16_t frequency, const std::vector<uint8_t> &samples)
+OrvcFlickerResult_t MeasureFlicker(void *handle)
 {
-    if (frequency == 1) {
-        return ReadingRange::Under;
+    OrvcFlickerResult_t result{};
+    char why[256] = "";
+    const OrvcStatus_t status = OrvcMeasureFlicker(handle, &result, why, sizeof why);
+    if (status != OrvcOk) {
+        throw ToolError("measuring the flicker: " + std::string(why),
+                        result.instrumentStatus != 0 ? result.instrumentStatus : status);
     }
-    const auto clipped = std::count(samples.begin(), samples.end(), uint8_t{255});
-    return frequency == 0 && clipped >= 3 ? ReadingRange::Over : ReadingRange::Ok;
+    return result;
+}
+
+void SayWhatTheCapturesCouldNotTell(std::ostream &err, const OrvcFlickerResult_t &result)
+{
+    switch (result.verdict) {
+    case OrvcFlickerSaturated:
+        err << "orvi: the capture saturated: the light is too bright to see flicker in it, so "
+               "'steady' cannot be told\n";
+        break;
+    case OrvcFlickerTooDim:
+        err << "orvi: the light is too dim to analyse for flicker: the captures would not show "
+               "one below "
+            << ExactNumber(std::round(result.detectablePercent * 10.0) / 10.0) << " %\n";
+        break;
+    case OrvcFlickerBeyondRange:
+        err << "orvi: the light flickers, but its fundamental was not found between 4 Hz and "
+               "5 kHz consistently at every sampling rate\n";
+        break;
+    default:
+        break;
+    }
 }
 
 struct FlickerOptions {
@@ -314,33 +344,24 @@ void RunFlicker(Session &session, const FlickerOptions &flicker)
         throw UsageError("--format cgats writes the capture: add --samples");
     }
     void *handle = session.OpenInstrument();
-    uint16_t frequency = 0;
-    Check(OrviMeasureBacklightFrequency(handle, &frequency), "measuring the backlight frequency");
-    const bool capture = withSamples || !flicker.plot.empty() || frequency == 0;
-    const std::vector<uint8_t> samples = capture ? CaptureSamples(handle) : std::vector<uint8_t>{};
-    const ReadingRange range = FlickerRange(frequency, samples);
-    if (range == ReadingRange::Over) {
-        *session.Options().err << "orvi: the capture saturated: the light is too bright to see "
-                                  "flicker in it, so 'steady' cannot be told\n";
-    } else if (range == ReadingRange::Under) {
-        *session.Options().err << "orvi: the capture is flat at the bottom: the light is too dim "
-                                  "to analyse for flicker\n";
-    }
+    const OrvcFlickerResult_t result = MeasureFlicker(handle);
+    const ReadingRange range = FlickerRange(result);
+    SayWhatTheCapturesCouldNotTell(*session.Options().err, result);
+    const uint8_t interval = ShownInterval(result);
+    const bool capture = withSamples || !flicker.plot.empty();
+    const std::vector<uint8_t> samples =
+        capture ? CaptureSamples(handle, interval) : std::vector<uint8_t>{};
     if (!flicker.plot.empty()) {
-        WriteFileAtomically(flicker.plot, FlickerPlot(samples, kCaptureRateHz, frequency));
+        WriteFileAtomically(flicker.plot, FlickerPlot(samples, interval, result));
     }
-    const std::optional<int64_t> reported =
-        range == ReadingRange::Ok ? std::optional<int64_t>{frequency} : std::nullopt;
     if (cgats) {
-        *session.Options().out << FlickerCgats(reported, RangeName(range), samples, kCaptureRateHz)
-                               << std::flush;
+        *session.Options().out << FlickerCgats(result, samples, interval) << std::flush;
         CheckRange(range, flicker.strict, "flicker capture");
         return;
     }
-    Record record = {
-        {"frequency", reported ? Field::Value{*reported} : Field::Value{NoValue{}}, "Hz"},
-        {"range", RangeName(range), ""}};
+    Record record = FlickerRecord(result);
     if (withSamples) {
+        record.push_back({"sample_rate", 10000.0 / interval, "Hz"});
         record.push_back({"samples", SampleText(samples), ""});
     }
     RecordWriter(session.Options().format, *session.Options().out).Write(record);
@@ -408,9 +429,23 @@ void AddMeasure(CLI::App &app, GlobalOptions &options)
     command
         ->add_option("--interval", measure->interval, "Pause between readings, s (at most a day)")
         ->check(NonNegativeNumberUpTo(kMaxIntervalSeconds, "s", "a day"));
+    command->add_flag("--sync", measure->sync,
+                      "Measure the backlight frequency first, store it with synchronisation on "
+                      "and measure with the all-in-one procedure, whose window then spans whole "
+                      "backlight periods (implies --mode aio; firmware 538+)");
     AddMeasureFileOptions(command, measure->files);
     AddStrict(command, measure->strict);
-    OnRun(command, options, [measure](Session &session) { RunMeasure(session, *measure); });
+    OnRun(command, options, [measure](Session &session) {
+        if (measure->sync && measure->mode != "auto" && measure->mode != "aio") {
+            throw UsageError("--sync measures with the all-in-one procedure: leave out --mode or "
+                             "give --mode aio");
+        }
+        MeasureOptions effective = *measure;
+        if (effective.sync) {
+            effective.mode = "aio";
+        }
+        RunMeasure(session, effective);
+    });
 }
 
 } // namespace
@@ -431,15 +466,20 @@ void AddMeasureCommands(CLI::App &app, GlobalOptions &options)
           [ambientStrict](Session &session) { RunAmbient(session, *ambientStrict); });
     auto flickerOptions = std::make_shared<FlickerOptions>();
     CLI::App *flicker = app.add_subcommand(
-        "flicker", "Measure the display's backlight flicker frequency in whole hertz (0: steady "
-                   "light). A capture too dim to analyse (range under) or saturated at the top "
-                   "(range over) gives no frequency, and says so on standard error.");
+        "flicker", "Measure the display's backlight flicker with liborvi-colour's analysis: the "
+                   "frequency with its fraction, percent flicker (modulation depth), the "
+                   "contrast-method percentage (peak to peak over mean), RMS flicker, flicker "
+                   "index, the IEEE 1789-2015 class and a verdict (measured, steady, too-dim, "
+                   "saturated, beyond-range). Too dim captures (range under) and saturated ones "
+                   "(range over) give no metrics, and say so on standard error.");
     flicker->add_flag("--samples", flickerOptions->samples,
-                      "Also show a raw 256-sample capture at 1 kHz");
+                      "Also show a raw 256-sample capture (about eight periods of the flicker, "
+                      "1 kHz without one) and its sample rate");
     flicker
         ->add_option("--plot", flickerOptions->plot,
-                     "Also draw a capture over time and its spectrum, with the frequency "
-                     "marked, into this SVG file")
+                     "Also draw that capture over time and its spectrum, with the fundamental "
+                     "and any harmonic folded below the sample rate's half marked, into this "
+                     "SVG file")
         ->check(OutputFile());
     AddStrict(flicker, flickerOptions->strict);
     OnRun(flicker, options,

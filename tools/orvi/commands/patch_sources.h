@@ -2,9 +2,12 @@
 #pragma once
 
 #include <istream>
+#include <memory>
 #include <ostream>
+#include <string>
 
 #include "orvi_colour.h"
+#include "tools/orvi/session.h"
 
 namespace orvi::tool {
 
@@ -17,6 +20,42 @@ struct ManualPatchSource {
     OrvcPatchSource_t source{};
     std::istream &answers;
     std::ostream &prompt;
+};
+
+// How the options of a display command say patches are shown; all empty: the virtual display
+// of --simulate.
+struct SourceChoice {
+    std::string command; // --patch-command
+    bool manual = false; // --manual
+    bool window = false; // --window
+    OrvcPatchWindowOptions_t windowTimes{}; // milliseconds; 0 takes the library's default
+};
+
+// The patch source the options choose, kept alive for the run.
+class ChosenSource {
+public:
+    // Throws UsageError when nothing shows patches, ToolFailure when a source cannot start.
+    ChosenSource(Session &session, const SourceChoice &choice);
+    ~ChosenSource();
+    ChosenSource(const ChosenSource &) = delete;
+    ChosenSource &operator=(const ChosenSource &) = delete;
+
+    OrvcPatchSource_t source{};
+    std::string name;
+
+private:
+    void OpenCommand(const std::string &line);
+    // Serves the patch window on the loopback address and says where to open it.
+    void OpenWindow(const OrvcPatchWindowOptions_t &times, std::ostream &err);
+    static OrvcStatus_t ShowOnBoth(void *context, const OrvcPatch_t *patch, char *why,
+                                   size_t whySize);
+    static void FinishOnBoth(void *context);
+
+    std::unique_ptr<ManualPatchSource> manual;
+    bool command = false;
+    OrvcPatchWindow_t *window = nullptr;
+    OrvcPatchSource_t page{};    // the browser window's own source
+    OrvcPatchSource_t display{}; // with --simulate, the virtual display's
 };
 
 } // namespace orvi::tool

@@ -53,110 +53,6 @@ std::string Duration(double seconds)
     return text;
 }
 
-// The patch source the options choose, kept alive for the run.
-class ChosenSource {
-public:
-    ChosenSource(Session &session, const PatchesOptions &options)
-    {
-        if (!options.command.empty()) {
-            OpenCommand(options.command);
-            name = "command: " + options.command;
-        } else if (options.window) {
-            OpenWindow(options.windowTimes, *session.Options().err);
-            name = "browser patch window";
-            // The virtual instrument sees the virtual display, not the browser: it shows each
-            // patch too, once the page has confirmed it.
-            if (session.Display() != nullptr) {
-                OrviVirtualDisplayPatchSource(session.Display(), &display);
-                source = OrvcPatchSource_t{this, ShowOnBoth, FinishOnBoth};
-                name += " and virtual display";
-            }
-        } else if (options.manual) {
-            manual = std::make_unique<ManualPatchSource>(std::cin, *session.Options().err);
-            source = manual->source;
-            name = "by hand";
-        } else if (session.Display() != nullptr) {
-            OrviVirtualDisplayPatchSource(session.Display(), &source);
-            name = "virtual display";
-        } else {
-            throw UsageError("say how the patches are shown: --window, --patch-command 'PROGRAM "
-                             "ARGS' or --manual (or use --simulate)");
-        }
-    }
-    ~ChosenSource()
-    {
-        if (command) {
-            OrvcReleaseCommandPatchSource(&source);
-        }
-        if (window != nullptr) {
-            OrvcPatchWindowClose(window);
-        }
-    }
-    ChosenSource(const ChosenSource &) = delete;
-    ChosenSource &operator=(const ChosenSource &) = delete;
-
-    OrvcPatchSource_t source{};
-    std::string name;
-
-private:
-    void OpenCommand(const std::string &line)
-    {
-        std::vector<char> words(line.size() + 1);
-        uint32_t count = 0;
-        char why[256] = "";
-        if (OrvcSplitCommandLine(line.c_str(), words.data(), words.size(), &count, why,
-                                 sizeof why) != OrvcOk) {
-            throw UsageError(std::string("--patch-command: ") + why);
-        }
-        std::vector<const char *> argv;
-        for (const char *word = words.data(); argv.size() < count; word += strlen(word) + 1) {
-            argv.push_back(word);
-        }
-        Check(OrvcCommandPatchSource(argv.data(), count, &source), "the patch command");
-        command = true;
-    }
-
-    // Serves the patch window on the loopback address and says where to open it.
-    void OpenWindow(const OrvcPatchWindowOptions_t &times, std::ostream &err)
-    {
-        char url[ORVC_PATCH_WINDOW_URL_SIZE] = "";
-        char why[512] = "";
-        if (OrvcPatchWindowOpen(&times, &window, url, sizeof url, why, sizeof why) != OrvcOk) {
-            throw ToolFailure(std::string("the patch window: ") + why);
-        }
-        OrvcPatchWindowSource(window, &page);
-        source = page;
-        err << "Open " << url << " in a browser on this computer, full screen on the display "
-            << "to measure\n"
-            << std::flush;
-    }
-
-    static OrvcStatus_t ShowOnBoth(void *context, const OrvcPatch_t *patch, char *why,
-                                   size_t whySize)
-    {
-        auto &chosen = *static_cast<ChosenSource *>(context);
-        OrvcStatus_t status = chosen.page.show(chosen.page.context, patch, why, whySize);
-        if (status == OrvcOk) {
-            status = chosen.display.show(chosen.display.context, patch, why, whySize);
-        }
-        return status;
-    }
-    static void FinishOnBoth(void *context)
-    {
-        auto &chosen = *static_cast<ChosenSource *>(context);
-        chosen.page.finish(chosen.page.context);
-        if (chosen.display.finish != nullptr) {
-            chosen.display.finish(chosen.display.context);
-        }
-    }
-
-    std::unique_ptr<ManualPatchSource> manual;
-    bool command = false;
-    OrvcPatchWindow_t *window = nullptr;
-    OrvcPatchSource_t page{};    // the browser window's own source
-    OrvcPatchSource_t display{}; // with --simulate, the virtual display's
-};
-
 // Everything one run keeps: the file so far, progress, and a failure of its own to report.
 struct PatchRun {
     Session &session;
@@ -338,7 +234,7 @@ void RunPatches(Session &session, const PatchesOptions &options)
     } else if (!options.resume && std::filesystem::exists(options.output)) {
         throw UsageError(options.output + " exists: add --resume to go on with it, or remove it");
     }
-    ChosenSource chosen(session, options);
+    ChosenSource chosen(session, {options.command, options.manual, options.window, options.windowTimes});
     void *handle = session.OpenInstrument();
     uint32_t settleMs = 0;
     OrvcPatchLoopOptions_t loop = LoopOptions(session, options, handle, chosen.source, &settleMs);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "orvi_colour.h"
+#include "tools/orvi/commands/flicker_report.h"
 
 namespace orvi::tool {
 
@@ -36,6 +37,8 @@ void Require(OrvcStatus_t status, const char *why)
         throw std::runtime_error(std::string("writing CGATS: ") + why);
     }
 }
+
+} // namespace
 
 // A table of this tool: DESCRIPTOR, ORIGINATOR "orvi" and CREATED, then the keywords given.
 std::string ToolTable(const std::string &descriptor, const Keywords &keywords,
@@ -74,8 +77,6 @@ std::string ToolTable(const std::string &descriptor, const Keywords &keywords,
     text.resize(needed - 1);
     return text;
 }
-
-} // namespace
 
 std::string CreatedNow()
 {
@@ -127,20 +128,29 @@ std::string MeasureCgats(const std::vector<Record> &readings)
                      fields, sets);
 }
 
-std::string FlickerCgats(std::optional<int64_t> frequency, const std::string &range,
-                         const std::vector<uint8_t> &samples, int sampleRateHz)
+std::string FlickerCgats(const OrvcFlickerResult_t &result, const std::vector<uint8_t> &samples,
+                         uint8_t interval)
 {
+    const bool measured = result.verdict == OrvcFlickerMeasured;
+    const auto number = [&](double value) { return measured ? CgatsNumber(value) : "nan"; };
+    const double sampleRate = 10000.0 / interval;
     std::vector<std::vector<std::string>> sets;
     for (size_t i = 0; i < samples.size(); ++i) {
         sets.push_back({std::to_string(i + 1),
-                        CgatsNumber(1000.0 * static_cast<double>(i) / sampleRateHz),
+                        CgatsNumber(1000.0 * static_cast<double>(i) / sampleRate),
                         std::to_string(samples[i])});
     }
     return ToolTable("Orvi colorimeter backlight capture",
                      {{"INSTRUMENTATION", "Orvi colorimeter"},
-                      {"FLICKER_FREQUENCY_HZ", frequency ? std::to_string(*frequency) : "nan"},
-                      {"FLICKER_RANGE", range},
-                      {"SAMPLE_RATE_HZ", std::to_string(sampleRateHz)}},
+                      {"FLICKER_FREQUENCY_HZ", number(result.frequencyHz)},
+                      {"FLICKER_PERCENT", number(result.percentFlicker)},
+                      {"FLICKER_CONTRAST_PERCENT", number(result.contrastPercent)},
+                      {"FLICKER_RMS_PERCENT", number(result.rmsPercent)},
+                      {"FLICKER_INDEX", number(result.flickerIndex)},
+                      {"FLICKER_IEEE1789", measured ? Ieee1789Name(result.ieee1789) : "none"},
+                      {"FLICKER_VERDICT", VerdictName(result.verdict)},
+                      {"FLICKER_RANGE", RangeName(FlickerRange(result))},
+                      {"SAMPLE_RATE_HZ", CgatsNumber(sampleRate)}},
                      {"SAMPLE_ID", "TIME_MS", "LEVEL"}, sets);
 }
 

@@ -3,10 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "orvi_colour.h"
 #include "tools/orvi/output.h"
 
 namespace orvi::tool {
@@ -15,10 +16,19 @@ namespace orvi::tool {
 // measure records' fields reading, X, Y, Z, x, y, Y, cct, duv, range; a value the record does
 // not define is written nan.
 std::string MeasureCgats(const std::vector<Record> &readings);
-// Fields SAMPLE_ID, TIME_MS, LEVEL; keywords FLICKER_FREQUENCY_HZ (nan when there is none),
-// FLICKER_RANGE and SAMPLE_RATE_HZ.
-std::string FlickerCgats(std::optional<int64_t> frequency, const std::string &range,
-                         const std::vector<uint8_t> &samples, int sampleRateHz);
+// Fields SAMPLE_ID, TIME_MS, LEVEL of a capture every interval x 100 us; keywords
+// FLICKER_FREQUENCY_HZ, FLICKER_PERCENT, FLICKER_CONTRAST_PERCENT, FLICKER_RMS_PERCENT,
+// FLICKER_INDEX (nan unless measured), FLICKER_IEEE1789, FLICKER_VERDICT, FLICKER_RANGE and
+// SAMPLE_RATE_HZ.
+std::string FlickerCgats(const OrvcFlickerResult_t &result, const std::vector<uint8_t> &samples,
+                         uint8_t interval);
+
+// A CGATS.17 table of this tool: DESCRIPTOR, ORIGINATOR "orvi" and CREATED, then the keywords
+// given, the fields and the sets.
+std::string ToolTable(const std::string &descriptor,
+                      const std::vector<std::pair<std::string, std::string>> &keywords,
+                      const std::vector<std::string> &fields,
+                      const std::vector<std::vector<std::string>> &sets);
 
 // The time now in UTC, ISO 8601 (a CGATS file's CREATED keyword).
 std::string CreatedNow();

@@ -1,0 +1,111 @@
+// The flicker analysis's C entry points: the pure analysis of captures, the driver that takes
+// them through OrviCaptureBacklight, and the IEEE 1789 class.
+#include <cmath>
+#include <string>
+
+#include "colourlib/arguments.h"
+#include "colourlib/flicker_analysis.h"
+#include "colourlib/file_error.h"
+#include "orvi.h"
+#include "orvi_colour.h"
+
+using namespace orvi::colourlib;
+
+namespace {
+
+constexpr uint8_t kPlanIntervals[] = {1, 7, 40}; // 10000, 1428.6 and 250 samples per second
+constexpr double kPeriodsInLastCapture = 8.0;
+
+// The interval that puts about eight periods of `hertz` in a capture.
+uint8_t IntervalForPeriods(double hertz)
+{
+    const double interval = std::ceil(kPeriodsInLastCapture * 10000.0 / (256.0 * hertz));
+    return static_cast<uint8_t>(std::fmin(std::fmax(interval, 1.0), 255.0));
+}
+
+OrvcStatus_t Capture(void *handle, uint8_t interval, OrvcFlickerCapture_t &capture,
+                     OrvcFlickerResult_t *result, char *why, size_t whySize)
+{
+    capture.interval = interval;
+    const OrviStatus_t status = OrviCaptureBacklight(handle, interval, capture.samples);
+    if (status == OrviSuccess) {
+        return OrvcOk;
+    }
+    *result = OrvcFlickerResult_t{};
+    result->instrumentStatus = status;
+    PutWhy(why, whySize,
+             "the capture every " + std::to_string(interval * 100) + " us failed with status " +
+                 std::to_string(status));
+    return OrvcErrCaptureFailed;
+}
+
+} // namespace
+
+extern "C" ORVC_API OrvcStatus_t OrvcAnalyseFlicker(const OrvcFlickerCapture_t *captures,
+                                                    size_t count, OrvcFlickerResult_t *result,
+                                                    char *why, size_t whySize)
+{
+    if (!NoneNull(captures, result)) {
+        PutWhy(why, whySize, "the captures and the result must not be null");
+        return OrvcErrInvalidArgument;
+    }
+    if (count == 0 || count > ORVC_FLICKER_MAX_CAPTURES) {
+        PutWhy(why, whySize, "between 1 and " + std::to_string(ORVC_FLICKER_MAX_CAPTURES) +
+                                   " captures are analysed, not " + std::to_string(count));
+        return OrvcErrInvalidArgument;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (captures[i].interval == 0) {
+            PutWhy(why, whySize, "capture " + std::to_string(i) + " has an interval of 0");
+            return OrvcErrInvalidArgument;
+        }
+    }
+    *result = AnalyseFlicker(captures, count);
+    return OrvcOk;
+}
+
+extern "C" ORVC_API OrvcStatus_t OrvcMeasureFlicker(void *handle, OrvcFlickerResult_t *result,
+                                                    char *why, size_t whySize)
+{
+    if (result == nullptr) {
+        PutWhy(why, whySize, "the result must not be null");
+        return OrvcErrInvalidArgument;
+    }
+    OrvcFlickerCapture_t captures[4];
+    size_t count = 0;
+    for (uint8_t interval : kPlanIntervals) {
+        const OrvcStatus_t status = Capture(handle, interval, captures[count++], result, why, whySize);
+        if (status != OrvcOk) {
+            return status;
+        }
+    }
+    OrvcFlickerResult_t first = AnalyseFlicker(captures, count);
+    if (first.verdict == OrvcFlickerMeasured) {
+        const uint8_t interval = IntervalForPeriods(first.frequencyHz);
+        bool planned = false;
+        for (uint8_t p : kPlanIntervals) {
+            planned = planned || p == interval;
+        }
+        if (!planned) {
+            const OrvcStatus_t status =
+                Capture(handle, interval, captures[count++], result, why, whySize);
+            if (status != OrvcOk) {
+                return status;
+            }
+            first = AnalyseFlicker(captures, count);
+        }
+    }
+    *result = first;
+    return OrvcOk;
+}
+
+extern "C" ORVC_API OrvcStatus_t OrvcIeee1789Classify(double hertz, double percentFlicker,
+                                                      OrvcIeee1789Class_t *ieeeClass)
+{
+    if (ieeeClass == nullptr || !AllFinite(hertz, percentFlicker) || !(hertz > 0.0) ||
+        percentFlicker < 0.0 || percentFlicker > 100.0) {
+        return OrvcErrInvalidArgument;
+    }
+    *ieeeClass = Ieee1789Class(hertz, percentFlicker);
+    return OrvcOk;
+}

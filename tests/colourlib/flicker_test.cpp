@@ -1,0 +1,195 @@
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "orvi_colour.h"
+#include "support/flicker_reference.h"
+#include "support/virtual_instrument_fixture.h"
+
+namespace {
+
+using orvi_test::FlickerLight;
+
+// Captures of an analytic light, without an instrument: sample n at t0 + n x interval.
+OrvcFlickerCapture_t SyntheticCapture(const FlickerLight &light, uint8_t interval, double t0,
+                                      double countsPerCandela = 0.5)
+{
+    OrvcFlickerCapture_t capture{};
+    capture.interval = interval;
+    for (int n = 0; n < 256; ++n) {
+        const double level = orvi_test::ReferenceLevel(light, t0 + n * interval * 1e-4);
+        capture.samples[n] = static_cast<uint8_t>(
+            std::lround(std::fmin(255.0, countsPerCandela * light.luminance * level)));
+    }
+    return capture;
+}
+
+TEST(OrvcFlickerAnalysis, ArgumentsAreChecked)
+{
+    OrvcFlickerCapture_t capture{};
+    capture.interval = 1;
+    OrvcFlickerResult_t result{};
+    char why[96] = "";
+    EXPECT_EQ(OrvcAnalyseFlicker(nullptr, 1, &result, why, sizeof why), OrvcErrInvalidArgument);
+    EXPECT_EQ(OrvcAnalyseFlicker(&capture, 1, nullptr, nullptr, 0), OrvcErrInvalidArgument);
+    EXPECT_EQ(OrvcAnalyseFlicker(&capture, 0, &result, why, sizeof why), OrvcErrInvalidArgument);
+    EXPECT_NE(std::string(why).find("not 0"), std::string::npos) << why;
+    capture.interval = 0;
+    EXPECT_EQ(OrvcAnalyseFlicker(&capture, 1, &result, why, 12), OrvcErrInvalidArgument);
+    EXPECT_EQ(std::strlen(why), 11u); // cut to fit
+    EXPECT_STREQ(OrvcStatusName(OrvcErrCaptureFailed), "OrvcErrCaptureFailed");
+}
+
+// The class boundaries of IEEE 1789-2015's recommended practice.
+TEST(OrvcFlickerAnalysis, Ieee1789Classes)
+{
+    struct Case {
+        double hertz, percent;
+        OrvcIeee1789Class_t expected;
+    };
+    const Case cases[] = {
+        {60, 0.5, OrvcIeee1789NoEffect}, {60, 0.7, OrvcIeee1789LowRisk},
+        {60, 1.6, OrvcIeee1789Risk},     {120, 3.9, OrvcIeee1789NoEffect},
+        {120, 4.1, OrvcIeee1789LowRisk}, {120, 9.7, OrvcIeee1789Risk},
+        {1000, 30, OrvcIeee1789NoEffect}, {2000, 100, OrvcIeee1789LowRisk},
+        {3001, 100, OrvcIeee1789NoEffect},
+    };
+    for (const Case &c : cases) {
+        OrvcIeee1789Class_t got = OrvcIeee1789Undefined;
+        ASSERT_EQ(OrvcIeee1789Classify(c.hertz, c.percent, &got), OrvcOk);
+        EXPECT_EQ(got, c.expected) << c.hertz << " Hz, " << c.percent << " %";
+    }
+    OrvcIeee1789Class_t got{};
+    EXPECT_EQ(OrvcIeee1789Classify(0.0, 10.0, &got), OrvcErrInvalidArgument);
+    EXPECT_EQ(OrvcIeee1789Classify(100.0, 101.0, &got), OrvcErrInvalidArgument);
+}
+
+TEST(OrvcFlickerAnalysis, VerdictsWhereNoFlickerCanBeMeasured)
+{
+    struct Case {
+        const char *name;
+        FlickerLight light;
+        std::vector<uint8_t> intervals;
+        OrvcFlickerVerdict_t verdict;
+    };
+    const Case cases[] = {
+        {"steady 100 cd/m²", {OrviVirtualSine, 100, 0.0, 0.5, 100}, {1, 7, 40}, OrvcFlickerSteady},
+        {"a 5 % flicker at 5 cd/m²", {OrviVirtualSine, 100, 0.05, 0.5, 5}, {1, 7, 40},
+         OrvcFlickerTooDim},
+        {"clipped at the top", {OrviVirtualSquare, 100, 0.8, 0.5, 500}, {1, 7, 40},
+         OrvcFlickerSaturated},
+        {"2 Hz, too slow for four periods in a capture", {OrviVirtualSine, 2, 0.8, 0.5, 100},
+         {1, 7, 40}, OrvcFlickerBeyondRange},
+    };
+    for (const Case &c : cases) {
+        std::vector<OrvcFlickerCapture_t> captures;
+        for (uint8_t p : c.intervals) {
+            captures.push_back(SyntheticCapture(c.light, p, 0.0123));
+        }
+        OrvcFlickerResult_t result{};
+        ASSERT_EQ(OrvcAnalyseFlicker(captures.data(), captures.size(), &result, nullptr, 0),
+                  OrvcOk);
+        EXPECT_EQ(result.verdict, c.verdict) << c.name;
+        EXPECT_EQ(result.frequencyHz, 0.0) << c.name;
+        EXPECT_EQ(result.ieee1789, OrvcIeee1789Undefined) << c.name;
+    }
+}
+
+// Samples per period in the capture the metrics come from: the fastest of 10000, 1428.6 and 250
+// samples per second that holds two periods.
+double SamplesPerPeriodOfMetrics(double hertz)
+{
+    for (double interval : {1.0, 7.0, 40.0}) {
+        if (256.0 * interval * 1e-4 * hertz >= 2.0) {
+            return 1e4 / interval / hertz;
+        }
+    }
+    return 1e4 / 40.0 / hertz;
+}
+
+class OrvcFlickerMeasureTest : public orvi_test::OpenInstrumentTest {
+protected:
+    void Configure(OrviVirtualInstrument_t *inst) override
+    {
+        OrviVirtualSetHardwareRevision(inst, 2, 0);
+        OrviVirtualSetFirmwareVersion(inst, 540);
+    }
+
+    OrvcFlickerResult_t Measure(const FlickerLight &light)
+    {
+        OrviVirtualSetLightD65(instrument, light.luminance);
+        OrviVirtualSetFlicker(instrument, light.waveform, light.hertz, light.depth, light.duty);
+        OrvcFlickerResult_t result{};
+        char why[128] = "";
+        EXPECT_EQ(OrvcMeasureFlicker(handle, &result, why, sizeof why), OrvcOk) << why;
+        return result;
+    }
+};
+
+// Against the analytic values of the virtual waveforms, 20 Hz to 4 kHz, at the phases that
+// successive measurements start at: frequency within 0.5 %, percent flicker within 1 point,
+// flicker index within 0.02. With instantaneous samples every metric holds; integrated samples
+// smooth the waveform, so there the metrics are checked where a sample spans under a fiftieth
+// of a period.
+TEST_F(OrvcFlickerMeasureTest, MetricsMatchTheWaveformsFrom20HzTo4kHz)
+{
+    // From 500 Hz on off the frequencies whose period is a short whole multiple of the 100 us
+    // sampling grid (500, 1250, 1500, 2000 Hz...), where a capture has few distinct phases.
+    const double frequencies[] = {20, 31, 50, 60, 97, 120, 144, 240, 360, 510, 730, 1030, 1510,
+                                  2230, 3130, 3970};
+    struct Shape {
+        int waveform;
+        double duty, depth;
+    };
+    const Shape shapes[] = {{OrviVirtualSine, 0.5, 0.3}, {OrviVirtualSine, 0.5, 1.0},
+                            {OrviVirtualSquare, 0.5, 0.8}, {OrviVirtualSquare, 0.2, 1.0},
+                            {OrviVirtualSquare, 0.75, 0.4}};
+    const int models[] = {OrviVirtualCaptureInstantaneous, OrviVirtualCaptureIntegrated};
+    int index = 0;
+    for (int model : models) {
+        OrviVirtualSetCaptureModel(instrument, model, 1.0); // a 20 % duty peaks at 250
+        for (const Shape &shape : shapes) {
+            for (double hertz : frequencies) {
+                if (index++ % 2 != 0) {
+                    continue; // half the grid, alternating through it
+                }
+                const FlickerLight light{shape.waveform, hertz, shape.depth, shape.duty, 50.0};
+                for (int call = 0; call < 2; ++call) {
+                    const OrvcFlickerResult_t r = Measure(light);
+                    SCOPED_TRACE(::testing::Message()
+                                 << "model " << model << ", waveform " << shape.waveform
+                                 << " duty " << shape.duty << " depth " << shape.depth << ", "
+                                 << hertz << " Hz, call " << call);
+                    ASSERT_EQ(r.verdict, OrvcFlickerMeasured);
+                    EXPECT_NEAR(r.frequencyHz, hertz, 0.005 * hertz);
+                    const bool smoothed = model == OrviVirtualCaptureIntegrated &&
+                                          SamplesPerPeriodOfMetrics(hertz) < 50.0;
+                    if (!smoothed) {
+                        EXPECT_NEAR(r.percentFlicker, orvi_test::ReferencePercentFlicker(light), 1.0);
+                        EXPECT_NEAR(r.flickerIndex, orvi_test::ReferenceFlickerIndex(light), 0.02);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(OrvcFlickerMeasureTest, DimLightIsNeverCalledSteadyAndFailuresPassTheStatus)
+{
+    const OrvcFlickerResult_t dim = Measure({OrviVirtualSine, 60, 0.1, 0.5, 4.0});
+    EXPECT_EQ(dim.verdict, OrvcFlickerTooDim);
+    EXPECT_GT(dim.detectablePercent, 5.0);
+
+    OrviVirtualInjectFault(instrument, -1, OrviVirtualFaultStatus, 0x42, 7, 1);
+    OrvcFlickerResult_t result{};
+    char why[128] = "";
+    EXPECT_EQ(OrvcMeasureFlicker(handle, &result, why, sizeof why), OrvcErrCaptureFailed);
+    EXPECT_EQ(result.instrumentStatus, 0x42);
+    EXPECT_NE(std::string(why).find("700 us"), std::string::npos) << why;
+}
+
+} // namespace

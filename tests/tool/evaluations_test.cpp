@@ -1,0 +1,265 @@
+// orvi greyscale and orvi contrast on the virtual display, against its truth: the effective gamma
+// of a display set to 2.40, a black the instrument cannot read given as a bound that holds the
+// truth, the picture, and exit 1 when a limit fails.
+#include <array>
+#include <cmath>
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <vector>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include "orvi_colour.h"
+
+#include "orvi_virtual.h"
+#include "tool/tool_run.h"
+
+namespace {
+
+using orvi_test::ParseJsonLines;
+using orvi_test::RunTool;
+
+// The tool's virtual display with --display-gamma: a default display of that tone response.
+class DisplayTruth {
+public:
+    explicit DisplayTruth(double gamma) : bus(OrviVirtualBusCreate()), display(OrviVirtualBusAddDisplay(bus))
+    {
+        if (gamma > 0.0) {
+            OrviVirtualDisplaySetToneResponse(display, -1, OrviVirtualTonePower, gamma);
+        }
+    }
+    ~DisplayTruth() { OrviVirtualBusDestroy(bus); }
+    std::array<double, 3> XYZ(double r, double g, double b) const
+    {
+        std::array<double, 3> xyz{};
+        OrviVirtualDisplayTrueXYZ(display, r, g, b, 0.5, 0.5, xyz.data());
+        return xyz;
+    }
+    double YAt(double x, double y) const
+    {
+        std::array<double, 3> xyz{};
+        OrviVirtualDisplayTrueXYZ(display, 1, 1, 1, x, y, xyz.data());
+        return xyz[1];
+    }
+    double Y(double level) const
+    {
+        std::array<double, 3> xyz{};
+        OrviVirtualDisplayTrueXYZ(display, level, level, level, 0.5, 0.5, xyz.data());
+        return xyz[1];
+    }
+
+private:
+    OrviVirtualBus_t *bus;
+    OrviVirtualDisplay_t *display;
+};
+
+double Number(const orvi_test::JsonObject &record, const std::string &name)
+{
+    return std::stod(record.at(name));
+}
+
+class EvaluationsTest : public orvi_test::ToolFileTest {};
+
+TEST_F(EvaluationsTest, GreyscaleOfADisplaySetTo240FollowsItsTruth)
+{
+    const std::string plot = Path("grey.svg");
+    const auto run = RunTool({"--simulate", "--display-gamma", "2.4", "--format", "json",
+                              "greyscale", "--steps", "21", "--target", "gamma:2.4", "--plot", plot});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto records = ParseJsonLines(run.out);
+    ASSERT_EQ(records.size(), 22u); // 21 steps and the summary
+    const DisplayTruth truth(2.4);
+    const double white = truth.Y(1.0), black = truth.Y(0.0);
+    int checked = 0;
+    for (int i = 1; i < 20; ++i) {
+        const auto &step = records[i];
+        const double level = Number(step, "level") / 100.0;
+        if (truth.Y(level) <= 0.05 * white) {
+            continue;
+        }
+        // The display's own effective gamma: 2.40 less what its channel interaction takes.
+        const double exact = std::log((truth.Y(level) - black) / (white - black)) / std::log(level);
+        EXPECT_NEAR(exact, 2.40, 0.025) << level;
+        EXPECT_NEAR(Number(step, "gamma"), exact, 0.02) << level;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 14); // 30 % to 95 %: 25 % gives 3.6 % of white
+    EXPECT_EQ(records[0].at("gamma"), "null");
+    EXPECT_NEAR(Number(records.back(), "white_Y"), white, 0.02 * white);
+
+    std::ifstream file(plot);
+    std::stringstream svg;
+    svg << file.rdbuf();
+    EXPECT_NE(svg.str().find("id=\"response-frame\""), std::string::npos);
+    EXPECT_NE(svg.str().find("id=\"drift-frame\""), std::string::npos);
+}
+
+TEST_F(EvaluationsTest, GreyscaleExitsOneWhenItsLimitsFailAndRefusesAnUnknownTarget)
+{
+    // The sRGB display against a gamma of 2.2: close, but not within 0.01 on average.
+    const auto strict = RunTool({"--simulate", "greyscale", "--steps", "5", "--limits", "0.01,0.01"});
+    EXPECT_EQ(strict.exitCode, 1);
+    EXPECT_NE(strict.err.find("exceed the limits 0.01,0.01"), std::string::npos) << strict.err;
+    EXPECT_NE(strict.out.find("average_gamma"), std::string::npos); // the results come first
+    const auto loose = RunTool({"--simulate", "greyscale", "--steps", "5", "--target", "srgb",
+                                "--limits", "2,5"});
+    EXPECT_EQ(loose.exitCode, 0) << loose.err;
+    const auto unknown = RunTool({"--simulate", "greyscale", "--target", "gamma:0"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.err.find("none of gamma:G"), std::string::npos) << unknown.err;
+}
+
+TEST_F(EvaluationsTest, ContrastGivesAnUnreadBlackAsABoundThatHoldsTheTruth)
+{
+    const auto run = RunTool({"--simulate", "--format", "json", "contrast"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto record = ParseJsonLines(run.out).at(0);
+    const DisplayTruth truth(0.0);
+    EXPECT_NEAR(Number(record, "white_Y"), truth.Y(1.0), 0.02 * truth.Y(1.0));
+    if (record.at("black_resolved") == "0") {
+        EXPECT_EQ(record.at("black_Y"), "null");
+        EXPECT_EQ(record.at("ratio"), "null");
+        EXPECT_GE(Number(record, "black_below"), truth.Y(0.0));
+        EXPECT_LE(Number(record, "ratio_at_least"), truth.Y(1.0) / truth.Y(0.0) * 1.02);
+    } else {
+        EXPECT_NEAR(Number(record, "black_Y"), truth.Y(0.0), Number(record, "black_uncertainty"));
+    }
+    const auto text = RunTool({"--simulate", "contrast", "--min", "100000"});
+    EXPECT_EQ(text.exitCode, 1);
+    EXPECT_NE(text.err.find("is below the limit 100000:1"), std::string::npos) << text.err;
+    EXPECT_NE(text.out.find("contrast  "), std::string::npos) << text.out;
+}
+
+// The profile built on the virtual display predicts its truth for colord's display-normal.ti1:
+// the average CIEDE2000 stays within 1.0 (the display's channel interaction, which no matrix
+// holds, is most of what remains), and verify uses it.
+TEST_F(EvaluationsTest, ProfilePredictsTheVirtualDisplaysTruthAndVerifyUsesIt)
+{
+    const std::string icc = Path("display.icc");
+    const auto run = RunTool({"--simulate", "profile", "-o", icc});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::ifstream file(icc, std::ios::binary);
+    const std::vector<char> profile((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    cmsHANDLE it8 = cmsIT8LoadFromFile(nullptr, "/usr/share/colord/ti1/display-normal.ti1");
+    ASSERT_NE(it8, nullptr) << "Debian's colord-data";
+    const int sets = static_cast<int>(cmsIT8GetPropertyDbl(it8, "NUMBER_OF_SETS"));
+    std::vector<double> rgb;
+    for (int i = 0; i < sets; ++i) {
+        for (const char *field : {"RGB_R", "RGB_G", "RGB_B"}) {
+            rgb.push_back(cmsIT8GetDataRowColDbl(it8, i, cmsIT8FindDataFormat(it8, field)) / 100.0);
+        }
+    }
+    cmsIT8Free(it8);
+    ASSERT_EQ(sets, 128);
+    std::vector<OrvcXYZ_t> predicted(sets);
+    char why[256] = "";
+    ASSERT_EQ(OrvcDisplayProfileXYZ(profile.data(), profile.size(), rgb.data(), sets, 0.0,
+                                    predicted.data(), why, sizeof why),
+              OrvcOk)
+        << why;
+    const DisplayTruth truth(0.0);
+    const std::array<double, 3> w = truth.XYZ(1, 1, 1);
+    const OrvcXYZ_t white = {w[0], w[1], w[2]};
+    double sum = 0.0, worst = 0.0;
+    for (int i = 0; i < sets; ++i) {
+        const std::array<double, 3> t = truth.XYZ(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
+        const OrvcXYZ_t exact = {t[0], t[1], t[2]};
+        OrvcLab_t a{}, b{};
+        double deltaE = 0.0;
+        ASSERT_EQ(OrvcXYZToLab(&predicted[i], &white, &a), OrvcOk);
+        ASSERT_EQ(OrvcXYZToLab(&exact, &white, &b), OrvcOk);
+        ASSERT_EQ(OrvcDeltaE2000(&a, &b, &deltaE), OrvcOk);
+        sum += deltaE;
+        worst = std::max(worst, deltaE);
+    }
+    RecordProperty("average_delta_e2000", std::to_string(sum / sets));
+    RecordProperty("maximum_delta_e2000", std::to_string(worst));
+    EXPECT_LE(sum / sets, 1.0);
+    EXPECT_LE(worst, 3.0);
+
+    const auto verify = RunTool({"--simulate", "--format", "json", "verify", "colorchecker",
+                                 "--expect", icc, "--limits", "1,2"});
+    EXPECT_EQ(verify.exitCode, 0) << verify.err;
+    EXPECT_EQ(ParseJsonLines(verify.out).back().at("verdict"), "pass");
+}
+
+TEST_F(EvaluationsTest, VerifyReportsMeasuredAndExpectedSideBySideAndFailsAtItsLimits)
+{
+    const std::string report = Path("verify.cgats");
+    const auto run = RunTool({"--simulate", "--format", "cgats", "verify", "secondaries",
+                              "--expect", "srgb", "--limits", "0.01,0.01", "--plot", Path("v.svg")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("exceed the limits 0.01,0.01"), std::string::npos) << run.err;
+    std::ofstream(report) << run.out;
+    cmsHANDLE it8 = cmsIT8LoadFromFile(nullptr, report.c_str());
+    ASSERT_NE(it8, nullptr) << run.out;
+    EXPECT_STREQ(cmsIT8GetProperty(it8, "VERDICT"), "fail");
+    EXPECT_EQ(cmsIT8GetPropertyDbl(it8, "NUMBER_OF_SETS"), 3.0);
+    for (const char *field : {"XYZ_Y", "EXPECTED_XYZ_Y", "DE2000"}) {
+        EXPECT_GE(cmsIT8FindDataFormat(it8, field), 0) << field;
+    }
+    // Cyan's expected Y is sRGB's share of green and blue at the measured white.
+    const double expected = cmsIT8GetDataDbl(it8, "cyan", "EXPECTED_XYZ_Y");
+    const double measured = cmsIT8GetDataDbl(it8, "cyan", "XYZ_Y");
+    EXPECT_GT(expected, 0.7 * measured);
+    EXPECT_LT(expected, 1.3 * measured);
+    cmsIT8Free(it8);
+    EXPECT_EQ(RunTool({"--simulate", "verify", "nosuchset"}).exitCode, 2);
+    EXPECT_EQ(RunTool({"--simulate", "verify", "greys", "--expect", "p3"}).exitCode, 2);
+}
+
+// Each cell is measured where it is shown: its deviation from the centre follows the display's
+// falloff, within ISO 12646's 10 % by default and outside a limit of 5 %.
+TEST_F(EvaluationsTest, UniformityMeasuresEachCellWhereItIsShown)
+{
+    const std::string plot = Path("grid.svg");
+    const auto run = RunTool({"--simulate", "--format", "json", "uniformity", "--grid", "5x5",
+                              "--plot", plot});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto records = ParseJsonLines(run.out);
+    ASSERT_EQ(records.size(), 26u);
+    const DisplayTruth truth(0.0);
+    const double centre = truth.YAt(0.5, 0.5);
+    for (int i = 0; i < 25; ++i) {
+        const double x = (Number(records[i], "column") - 0.5) / 5.0;
+        const double y = (Number(records[i], "row") - 0.5) / 5.0;
+        const double exact = 100.0 * (truth.YAt(x, y) - centre) / centre;
+        EXPECT_NEAR(Number(records[i], "deviation"), exact, 1.0) << x << ", " << y;
+    }
+    EXPECT_LT(Number(records[0], "deviation"), -5.0); // a corner
+    EXPECT_EQ(Number(records[12], "deviation"), 0.0); // the centre
+    EXPECT_EQ(records.back().at("failed_cells"), "0");
+    std::ifstream file(plot);
+    std::stringstream svg;
+    svg << file.rdbuf();
+    EXPECT_NE(svg.str().find("data-cell=\"5,5\""), std::string::npos);
+
+    const auto strict = RunTool({"--simulate", "uniformity", "--max-deviation", "5"});
+    EXPECT_EQ(strict.exitCode, 1);
+    EXPECT_NE(strict.out.find("FAIL"), std::string::npos);
+}
+
+TEST_F(EvaluationsTest, WhitePointEndsWithinToleranceOrAfterItsMaximum)
+{
+    const auto d65 = RunTool({"--simulate", "--format", "json", "whitepoint", "--target", "d65"});
+    EXPECT_EQ(d65.exitCode, 0) << d65.err;
+    const auto readings = ParseJsonLines(d65.out);
+    ASSERT_EQ(readings.size(), 3u); // three readings in a row within 0.002
+    EXPECT_LE(Number(readings.back(), "delta_uv"), 0.002);
+
+    // A D65 display against a 5000 K target: too blue, so blue goes down and red up.
+    const auto warm = RunTool({"--simulate", "--format", "json", "whitepoint", "--target", "5000",
+                               "--max", "2"});
+    EXPECT_EQ(warm.exitCode, 1);
+    const auto last = ParseJsonLines(warm.out).back();
+    EXPECT_EQ(last.at("reading"), "2");
+    EXPECT_LT(Number(last, "B_change"), -10.0);
+    EXPECT_GT(Number(last, "R_change"), 5.0);
+    EXPECT_EQ(RunTool({"--simulate", "whitepoint", "--target", "1,2"}).exitCode, 2);
+}
+
+} // namespace

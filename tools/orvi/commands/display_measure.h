@@ -1,0 +1,48 @@
+// Measuring a few colours on a display for the evaluation commands: the chosen patch source,
+// the settling wait, and each reading's XYZ with the instrument's verdict on it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "orvi.h"
+#include "orvi_colour.h"
+#include "tools/orvi/commands/patch_sources.h"
+#include "tools/orvi/session.h"
+
+namespace orvi::tool {
+
+// The options every display evaluation shares.
+struct DisplayOptions {
+    SourceChoice source;
+    uint32_t settleMs = 200;
+    double integration = 0.0; // 0: the instrument's
+};
+
+// --patch-command, --manual, --window, --settle and --integration of a display command.
+void AddSourceOptions(CLI::App *command, DisplayOptions &display);
+
+struct DisplayReading {
+    OrvcXYZ_t xyz{};
+    OrviReadingVerdict_t verdict{};
+};
+
+// Measures each patch as given (area, cell), in order; integrationSeconds above 0 overrides the
+// options' for this run. Throws ToolFailure with the loop's sentence.
+std::vector<DisplayReading> MeasurePatchesOnDisplay(Session &session, const OrvcPatchSource_t &source,
+                                                    const DisplayOptions &options,
+                                                    const std::vector<OrvcPatch_t> &patches,
+                                                    double integrationSeconds = 0.0);
+
+// Measures each RGB (0..1) as a full field, in order; integrationSeconds above 0 overrides the
+// options' for this run. Throws ToolFailure with the loop's sentence.
+std::vector<DisplayReading> MeasureOnDisplay(Session &session, ChosenSource &chosen,
+                                             const DisplayOptions &options,
+                                             const std::vector<std::array<double, 3>> &rgb,
+                                             double integrationSeconds = 0.0);
+
+} // namespace orvi::tool

@@ -1,0 +1,295 @@
+// orvi uniformity: white (and optionally a grey) measured at each cell of a grid and compared
+// with the centre, with ISO 12646's limits as the default check; orvi whitepoint: continuous
+// readings of the white against a target, with which channel to raise or lower.
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "orvi_colour.h"
+#include "tools/orvi/commands/cli_checks.h"
+#include "tools/orvi/commands/commands.h"
+#include "tools/orvi/commands/display_measure.h"
+#include "tools/orvi/pictures/evaluation_plots.h"
+#include "tools/orvi/files/file_writer.h"
+#include "tools/orvi/terminal.h"
+#include "tools/orvi/files/text_fields.h"
+#include "tools/orvi/tool_error.h"
+
+namespace orvi::tool {
+
+namespace {
+
+struct UniformityOptions {
+    DisplayOptions display;
+    std::string grid = "3x3";
+    double grey = 0.0; // percent; 0: white only
+    double luminancePercent = ORVC_ISO12646_LUMINANCE_PERCENT;
+    double deltaUpVp = ORVC_ISO12646_DELTA_UPVP;
+    std::string plot;
+};
+
+std::string Fixed(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+// Before each cell the instrument goes there: the virtual one is moved, a person is asked.
+struct PlacingSource {
+    Session &session;
+    const OrvcPatchSource_t &inner;
+
+    static OrvcStatus_t Show(void *context, const OrvcPatch_t *patch, char *why, size_t whySize)
+    {
+        auto &self = *static_cast<PlacingSource *>(context);
+        const double x = (patch->column + 0.5) / patch->columns;
+        const double y = (patch->row + 0.5) / patch->rows;
+        if (self.session.Display() != nullptr) {
+            OrviVirtualPlaceOnDisplay(self.session.Virtual(), self.session.Display(), x, y);
+        } else {
+            *self.session.Options().err << "Place the instrument on cell column " << patch->column + 1
+                                        << ", row " << patch->row + 1 << " of " << patch->columns
+                                        << " x " << patch->rows << ", then press Enter " << std::flush;
+            std::string line;
+            if (!std::getline(std::cin, line)) {
+                std::snprintf(why, whySize, "standard input ended before the instrument was placed");
+                return OrvcErrStopped;
+            }
+        }
+        return self.inner.show(self.inner.context, patch, why, whySize);
+    }
+    static void Finish(void *context)
+    {
+        auto &self = *static_cast<PlacingSource *>(context);
+        if (self.inner.finish != nullptr) {
+            self.inner.finish(self.inner.context);
+        }
+    }
+};
+
+uint32_t GridSide(const std::string &grid)
+{
+    if (grid == "3x3") {
+        return 3;
+    }
+    if (grid == "5x5") {
+        return 5;
+    }
+    throw UsageError("--grid: '" + grid + "' is neither 3x3 nor 5x5");
+}
+
+// One level's grid: measured, compared, written; true when every cell passed.
+bool MeasureGrid(Session &session, const OrvcPatchSource_t &source, const UniformityOptions &options,
+                 uint32_t side, double level, RecordWriter &writer, std::vector<UniformityCellPlot> &plot)
+{
+    std::vector<OrvcPatch_t> patches;
+    for (uint32_t row = 0; row < side; ++row) {
+        for (uint32_t column = 0; column < side; ++column) {
+            OrvcPatch_t patch{};
+            patch.rgb[0] = patch.rgb[1] = patch.rgb[2] = level;
+            patch.area = OrvcPatchCell;
+            patch.columns = patch.rows = side;
+            patch.column = column;
+            patch.row = row;
+            patches.push_back(patch);
+        }
+    }
+    const std::vector<DisplayReading> readings =
+        MeasurePatchesOnDisplay(session, source, options.display, patches);
+    std::vector<OrvcXYZ_t> cells;
+    for (const DisplayReading &reading : readings) {
+        cells.push_back(reading.xyz);
+    }
+    std::vector<OrvcUniformityCell_t> result(cells.size());
+    OrvcUniformitySummary_t summary{};
+    const OrvcUniformityLimits_t limits = {options.luminancePercent, options.deltaUpVp};
+    char why[256] = "";
+    if (OrvcEvaluateUniformity(cells.data(), side, side, &limits, result.data(), &summary, why,
+                               sizeof why) != OrvcOk) {
+        throw ToolFailure(std::string("uniformity: ") + why);
+    }
+    std::vector<Record> rows;
+    for (const OrvcUniformityCell_t &cell : result) {
+        rows.push_back({{"level", 100.0 * level, "%"},
+                        {"column", static_cast<int64_t>(cell.column + 1), ""},
+                        {"row", static_cast<int64_t>(cell.row + 1), ""},
+                        {"Y", cell.xyz.Y, "cd/m²"},
+                        {"deviation", cell.luminanceDeviationPercent, "%"},
+                        {"delta_uv", cell.chromaticityDefined ? Field::Value(cell.deltaUpVp)
+                                                              : Field::Value(NoValue{}),
+                         ""},
+                        {"verdict", std::string(cell.passed ? "pass" : "FAIL"), ""}});
+        plot.push_back({level, cell.column, cell.row, side, cell.luminanceDeviationPercent,
+                        cell.deltaUpVp, cell.passed != 0});
+    }
+    writer.WriteTable(rows);
+    writer.StartTable();
+    writer.Write({{"level", 100.0 * level, "%"},
+                  {"worst_deviation", summary.worstLuminancePercent, "%"},
+                  {"worst_delta_uv", summary.worstDeltaUpVp, ""},
+                  {"failed_cells", static_cast<int64_t>(summary.failedCells), ""},
+                  {"limits", Fixed(options.luminancePercent, 1) + " %, " + Fixed(options.deltaUpVp, 4), ""}});
+    writer.StartTable();
+    return summary.passed != 0;
+}
+
+void RunUniformity(Session &session, const UniformityOptions &options)
+{
+    const uint32_t side = GridSide(options.grid);
+    ChosenSource chosen(session, options.display.source);
+    PlacingSource placing{session, chosen.source};
+    const OrvcPatchSource_t source{&placing, PlacingSource::Show, PlacingSource::Finish};
+    RecordWriter writer(session.Options().format, *session.Options().out);
+    std::vector<UniformityCellPlot> plot;
+    bool passed = MeasureGrid(session, source, options, side, 1.0, writer, plot);
+    if (options.grey > 0.0) {
+        passed = MeasureGrid(session, source, options, side, options.grey / 100.0, writer, plot) && passed;
+    }
+    if (!options.plot.empty()) {
+        WriteFileAtomically(options.plot, UniformityPlot(plot, options.luminancePercent, options.deltaUpVp));
+    }
+    if (!passed) {
+        throw ToolFailure("cells outside the limits of " + Fixed(options.luminancePercent, 1) +
+                          " % and Δu′v′ " + Fixed(options.deltaUpVp, 4) + " from the centre");
+    }
+}
+
+struct WhitePointOptions {
+    DisplayOptions display;
+    std::string target = "d65";
+    double tolerance = 0.002;
+    uint32_t within = 3;
+    uint32_t maximum = 100;
+};
+
+OrvcxyY_t ParseWhiteTarget(const std::string &text)
+{
+    OrvcxyY_t target{0.3127, 0.3290, 1.0};
+    if (text == "d65") {
+        return target;
+    }
+    const size_t comma = text.find(',');
+    double a = 0.0, b = 0.0;
+    if (comma != std::string::npos && ParseNumber(text.substr(0, comma), a) &&
+        ParseNumber(text.substr(comma + 1), b) && a > 0.0 && b > 0.0 && a + b < 1.0) {
+        return {a, b, 1.0};
+    }
+    if (comma == std::string::npos && ParseNumber(text, a) && OrvcDaylightLocus(a, &target) == OrvcOk) {
+        return target;
+    }
+    throw UsageError("--target: '" + text + "' is none of d65, a temperature 4000 to 25000 (K) "
+                     "and x,y");
+}
+
+std::string Advice(const OrvcWhiteGuidance_t &g)
+{
+    std::string text;
+    const char *names[] = {"R", "G", "B"};
+    for (int c = 0; c < 3; ++c) {
+        const double change = g.channelChangePercent[c];
+        if (std::fabs(change) >= 0.5) {
+            text += std::string(" ") + names[c] + (change > 0 ? " +" : " ") + Fixed(change, 0) + " %";
+        }
+    }
+    return text.empty() ? " on target" : text;
+}
+
+void RunWhitePoint(Session &session, const WhitePointOptions &options)
+{
+    const OrvcxyY_t target = ParseWhiteTarget(options.target);
+    ChosenSource chosen(session, options.display.source);
+    const bool line = session.Options().format == OutputFormat::Text && StandardErrorIsTerminal();
+    std::unique_ptr<RecordWriter> records;
+    if (!line) {
+        records = std::make_unique<RecordWriter>(session.Options().format, *session.Options().out);
+    }
+    uint32_t inRow = 0;
+    for (uint32_t reading = 1; reading <= options.maximum; ++reading) {
+        const DisplayReading white = MeasureOnDisplay(session, chosen, options.display, {{1, 1, 1}})[0];
+        OrvcWhiteGuidance_t g{};
+        if (OrvcWhitePointGuidance(&white.xyz, &target, nullptr, &g) != OrvcOk) {
+            throw ToolFailure("the white of this reading cannot be compared with the target");
+        }
+        inRow = g.deltaUpVp <= options.tolerance ? inRow + 1 : 0;
+        if (line) {
+            *session.Options().err << "\r" << reading << ": Y " << Fixed(g.measured.Y, 2) << " x "
+                                   << Fixed(g.measured.x, 4) << " y " << Fixed(g.measured.y, 4)
+                                   << " Δu′v′ " << Fixed(g.deltaUpVp, 4) << " ΔE00 "
+                                   << Fixed(g.deltaE2000, 2) << "  " << Advice(g) << "      "
+                                   << std::flush;
+        } else {
+            records->Write({{"reading", static_cast<int64_t>(reading), ""},
+                            {"Y", g.measured.Y, "cd/m²"},
+                            {"x", g.measured.x, ""},
+                            {"y", g.measured.y, ""},
+                            {"delta_uv", g.deltaUpVp, ""},
+                            {"delta_e2000", g.deltaE2000, ""},
+                            {"R_change", g.channelChangePercent[0], "%"},
+                            {"G_change", g.channelChangePercent[1], "%"},
+                            {"B_change", g.channelChangePercent[2], "%"},
+                            {"within", static_cast<int64_t>(inRow), ""}});
+        }
+        if (inRow >= options.within) {
+            if (line) {
+                *session.Options().err << "\nwithin Δu′v′ " << Fixed(options.tolerance, 4) << " for "
+                                       << inRow << " readings\n";
+            }
+            return;
+        }
+    }
+    if (line) {
+        *session.Options().err << "\n";
+    }
+    throw ToolFailure("the white was not within Δu′v′ " + Fixed(options.tolerance, 4) + " for " +
+                      std::to_string(options.within) + " readings in a row in " +
+                      std::to_string(options.maximum) + " readings");
+}
+
+} // namespace
+
+void AddUniformityCommands(CLI::App &app, GlobalOptions &options)
+{
+    auto uniformity = std::make_shared<UniformityOptions>();
+    CLI::App *command = app.add_subcommand(
+        "uniformity", "Measure white (and a grey) at each cell of a grid and compare it with the "
+                      "centre: luminance deviation and Δu′v′, ISO 12646's limits by default "
+                      "(10 %, 0.01)");
+    AddSourceOptions(command, uniformity->display);
+    command->add_option("--grid", uniformity->grid, "3x3 or 5x5")->capture_default_str();
+    command->add_option("--grey", uniformity->grey, "Also a grey of this level, percent")
+        ->check(CLI::Range(1.0, 99.0));
+    command->add_option("--max-deviation", uniformity->luminancePercent,
+                        "Largest luminance deviation from the centre, percent")
+        ->check(CLI::Range(0.0, 100.0))
+        ->capture_default_str();
+    command->add_option("--max-delta-uv", uniformity->deltaUpVp, "Largest Δu′v′ from the centre")
+        ->check(CLI::Range(0.0, 1.0))
+        ->capture_default_str();
+    command->add_option("--plot", uniformity->plot, "Write an SVG picture of the grid");
+    OnRun(command, options, [uniformity](Session &session) { RunUniformity(session, *uniformity); });
+
+    auto white = std::make_shared<WhitePointOptions>();
+    CLI::App *whiteCommand = app.add_subcommand(
+        "whitepoint", "Read the white again and again against a target, with which of R, G, B to "
+                      "raise or lower and by about how much, until it is within the tolerance");
+    AddSourceOptions(whiteCommand, white->display);
+    whiteCommand->add_option("--target", white->target, "d65, a temperature K (daylight), or x,y")
+        ->capture_default_str();
+    whiteCommand->add_option("--tolerance", white->tolerance, "Δu′v′ that counts as on target")
+        ->check(PositiveNumber(""))
+        ->capture_default_str();
+    whiteCommand->add_option("--readings", white->within, "Readings in a row within the tolerance")
+        ->check(WholeNumber(1, 1000))
+        ->capture_default_str();
+    whiteCommand->add_option("--max", white->maximum, "Give up (exit 1) after this many readings")
+        ->check(WholeNumber(1, 100000))
+        ->capture_default_str();
+    OnRun(whiteCommand, options, [white](Session &session) { RunWhitePoint(session, *white); });
+}
+
+} // namespace orvi::tool

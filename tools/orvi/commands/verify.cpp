@@ -1,0 +1,227 @@
+// orvi verify: a patch set measured on a display and compared with the colours it should show
+// (sRGB, BT.709 or an ICC display profile): CIEDE2000 per patch, average, maximum and 95th
+// percentile, pass or fail against limits; text, CSV, JSON or CGATS, and a picture.
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "orvi_colour.h"
+#include "tools/orvi/files/cgats_readings.h"
+#include "tools/orvi/commands/commands.h"
+#include "tools/orvi/commands/display_measure.h"
+#include "tools/orvi/pictures/evaluation_plots.h"
+#include "tools/orvi/files/file_writer.h"
+#include "tools/orvi/files/patch_set.h"
+#include "tools/orvi/files/text_fields.h"
+#include "tools/orvi/tool_error.h"
+#include "tools/orvi/commands/verify_sets.h"
+
+namespace orvi::tool {
+
+namespace {
+
+struct VerifyOptions {
+    DisplayOptions display;
+    std::string set;
+    std::string expect = "srgb";
+    std::string limits = "2,4";
+    std::string plot;
+};
+
+struct Checked {
+    PatchRow patch;
+    OrvcXYZ_t measured{};
+    OrvcXYZ_t expected{};
+    double deltaE = 0.0;
+};
+
+std::string Fixed(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+// What each RGB should show on this display (its measured white and black luminance).
+class Expectation {
+public:
+    explicit Expectation(const std::string &expect)
+    {
+        if (expect == "srgb" || expect == "bt709") {
+            OrvcBuiltInColourSpace(expect == "srgb" ? 0 : 1, &space);
+        } else if (expect.size() > 4 && (expect.ends_with(".icc") || expect.ends_with(".icm"))) {
+            std::ifstream file(expect, std::ios::binary);
+            if (!file) {
+                throw UsageError("--expect: cannot read " + expect);
+            }
+            profile.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        } else {
+            throw UsageError("--expect: '" + expect + "' is none of srgb, bt709, FILE.icc");
+        }
+    }
+    OrvcXYZ_t Of(const std::array<double, 3> &rgb, double whiteY, double blackY) const
+    {
+        OrvcXYZ_t xyz{};
+        char why[256] = "";
+        const OrvcStatus_t status =
+            profile.empty() ? OrvcColourSpaceXYZ(&space, rgb.data(), whiteY, blackY, &xyz)
+                            : OrvcDisplayProfileXYZ(profile.data(), profile.size(), rgb.data(), 1,
+                                                    whiteY, &xyz, why, sizeof why);
+        if (status != OrvcOk) {
+            throw ToolFailure(std::string("--expect: ") + (why[0] ? why : OrvcStatusText(status)));
+        }
+        return xyz;
+    }
+
+private:
+    OrvcColourSpace_t space{};
+    std::vector<char> profile;
+};
+
+std::array<double, 2> Limits(const std::string &text)
+{
+    const size_t comma = text.find(',');
+    std::array<double, 2> limits{};
+    if (comma == std::string::npos || !ParseNumber(text.substr(0, comma), limits[0]) ||
+        !ParseNumber(text.substr(comma + 1), limits[1]) || limits[0] < 0.0 || limits[1] < 0.0) {
+        throw UsageError("--limits: '" + text + "' is not AVG,MAX (two numbers of 0 or more)");
+    }
+    return limits;
+}
+
+void Report(Session &session, const std::vector<Checked> &checked, const OrvcDeltaESummary_t &s,
+            const VerifyOptions &options)
+{
+    const OutputFormat format = session.Options().format;
+    std::ostream &out = *session.Options().out;
+    if (format == OutputFormat::Cgats) {
+        std::vector<std::vector<std::string>> sets;
+        for (const Checked &c : checked) {
+            sets.push_back({c.patch.sampleId, CgatsNumber(c.patch.rgb[0]), CgatsNumber(c.patch.rgb[1]),
+                            CgatsNumber(c.patch.rgb[2]), CgatsNumber(c.measured.X),
+                            CgatsNumber(c.measured.Y), CgatsNumber(c.measured.Z),
+                            CgatsNumber(c.expected.X), CgatsNumber(c.expected.Y),
+                            CgatsNumber(c.expected.Z), CgatsNumber(c.deltaE)});
+        }
+        out << ToolTable("Orvi display verification",
+                         {{"EXPECTED", options.expect},
+                          {"DE2000_AVERAGE", CgatsNumber(s.average)},
+                          {"DE2000_MAXIMUM", CgatsNumber(s.maximum)},
+                          {"DE2000_PERCENTILE_95", CgatsNumber(s.percentile95)},
+                          {"LIMITS", options.limits},
+                          {"VERDICT", s.passed ? "pass" : "fail"}},
+                         {"SAMPLE_ID", "RGB_R", "RGB_G", "RGB_B", "XYZ_X", "XYZ_Y", "XYZ_Z",
+                          "EXPECTED_XYZ_X", "EXPECTED_XYZ_Y", "EXPECTED_XYZ_Z", "DE2000"},
+                         sets)
+            << "\n";
+        return;
+    }
+    RecordWriter writer(format, out);
+    std::vector<Record> rows;
+    for (const Checked &c : checked) {
+        rows.push_back({{"patch", c.patch.sampleId, ""},
+                        {"R", c.patch.rgb[0], ""},
+                        {"G", c.patch.rgb[1], ""},
+                        {"B", c.patch.rgb[2], ""},
+                        {"Y", c.measured.Y, "cd/m²"},
+                        {"expected_Y", c.expected.Y, "cd/m²"},
+                        {"delta_e2000", c.deltaE, ""}});
+    }
+    writer.WriteTable(rows);
+    writer.StartTable();
+    writer.Write({{"patches", static_cast<int64_t>(s.count), ""},
+                  {"average", s.average, ""},
+                  {"maximum", s.maximum, ""},
+                  {"worst", checked[s.worst].patch.sampleId, ""},
+                  {"percentile_95", s.percentile95, ""},
+                  {"verdict", std::string(s.passed ? "pass" : "fail"), ""}});
+}
+
+void RunVerify(Session &session, const VerifyOptions &options)
+{
+    const std::array<double, 2> limits = Limits(options.limits);
+    const Expectation expectation(options.expect);
+    std::vector<PatchRow> set;
+    if (auto builtIn = BuiltInPatchSet(options.set)) {
+        set = *builtIn;
+    } else {
+        set = ReadPatchSet(options.set);
+    }
+    // White and black first: the expected colours are scaled to this display's.
+    std::vector<std::array<double, 3>> rgb = {{1, 1, 1}, {0, 0, 0}};
+    for (const PatchRow &row : set) {
+        rgb.push_back({row.rgb[0] / 100.0, row.rgb[1] / 100.0, row.rgb[2] / 100.0});
+    }
+    ChosenSource chosen(session, options.display.source);
+    const std::vector<DisplayReading> readings = MeasureOnDisplay(session, chosen, options.display, rgb);
+    const double whiteY = readings[0].xyz.Y;
+    const double blackY = std::max(0.0, std::min(readings[1].xyz.Y, 0.5 * whiteY));
+    if (!(whiteY > 0.0)) {
+        throw ToolFailure("the display's white gave no light");
+    }
+    const OrvcXYZ_t white = expectation.Of({1, 1, 1}, whiteY, blackY);
+    std::vector<Checked> checked;
+    std::vector<double> deltaE;
+    for (size_t i = 0; i < set.size(); ++i) {
+        Checked c{set[i], readings[i + 2].xyz, expectation.Of(rgb[i + 2], whiteY, blackY), 0.0};
+        OrvcLab_t measured{}, expected{};
+        if (OrvcXYZToLab(&c.measured, &white, &measured) != OrvcOk ||
+            OrvcXYZToLab(&c.expected, &white, &expected) != OrvcOk ||
+            OrvcDeltaE2000(&measured, &expected, &c.deltaE) != OrvcOk) {
+            throw ToolFailure("patch " + c.patch.sampleId + " has no CIELAB value");
+        }
+        deltaE.push_back(c.deltaE);
+        checked.push_back(c);
+    }
+    OrvcDeltaESummary_t summary{};
+    if (OrvcSummariseDeltaE(deltaE.data(), static_cast<uint32_t>(deltaE.size()), limits[0],
+                            limits[1], &summary) != OrvcOk) {
+        throw UsageError("the patch set has no patch");
+    }
+    Report(session, checked, summary, options);
+    if (!options.plot.empty()) {
+        std::vector<VerifiedPatch> patches;
+        for (const Checked &c : checked) {
+            patches.push_back({c.patch.sampleId, c.patch.rgb, c.deltaE});
+        }
+        WriteFileAtomically(options.plot, VerificationPlot(patches, limits[1]));
+    }
+    if (!summary.passed) {
+        throw ToolFailure("CIEDE2000 average " + Fixed(summary.average, 2) + ", maximum " +
+                          Fixed(summary.maximum, 2) + " exceed the limits " + options.limits);
+    }
+}
+
+} // namespace
+
+void AddVerifyCommand(CLI::App &app, GlobalOptions &options)
+{
+    auto verify = std::make_shared<VerifyOptions>();
+    CLI::App *command = app.add_subcommand(
+        "verify", "Measure a patch set and compare each patch with the colour it should show: "
+                  "CIEDE2000 per patch, average, maximum and 95th percentile, pass or fail");
+    command
+        ->add_option("set", verify->set,
+                     "A CGATS patch set (RGB_R, RGB_G, RGB_B in 0-100) or a built-in set: greys, "
+                     "primaries, secondaries, colorchecker (the 24-patch chart by its published "
+                     "sRGB values)")
+        ->required();
+    AddSourceOptions(command, verify->display);
+    command
+        ->add_option("--expect", verify->expect,
+                     "What the display should show: srgb, bt709 (BT.1886 with γ 2.4) or an ICC "
+                     "display profile FILE.icc, at the display's measured white")
+        ->capture_default_str();
+    command
+        ->add_option("--limits", verify->limits,
+                     "AVG,MAX: exit 1 when the average or the largest CIEDE2000 is above")
+        ->capture_default_str();
+    command->add_option("--plot", verify->plot, "Write an SVG picture of each patch's CIEDE2000");
+    OnRun(command, options, [verify](Session &session) { RunVerify(session, *verify); });
+}
+
+} // namespace orvi::tool
