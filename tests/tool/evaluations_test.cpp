@@ -262,4 +262,24 @@ TEST_F(EvaluationsTest, WhitePointEndsWithinToleranceOrAfterItsMaximum)
     EXPECT_EQ(RunTool({"--simulate", "whitepoint", "--target", "1,2"}).exitCode, 2);
 }
 
+// A display checked against its own earlier measurement (a CTI3 file of orvi patches) agrees
+// within the readings' noise; a file without the patches asked for is a usage error.
+TEST_F(EvaluationsTest, VerifyExpectsTheColoursOfAMeasuredTi3File)
+{
+    std::ifstream colord("/usr/share/colord/ti1/display-short.ti1", std::ios::binary);
+    ASSERT_TRUE(colord) << "Debian's colord-data";
+    std::stringstream text;
+    text << colord.rdbuf();
+    const std::string set = Write("display-short.ti1", text.str());
+    const std::string ti3 = Path("display.ti3");
+    ASSERT_EQ(RunTool({"--simulate", "patches", set, "-o", ti3}).exitCode, 0);
+    const auto run = RunTool({"--simulate", "--format", "json", "verify", set, "--expect", ti3,
+                              "--limits", "0.5,1.5"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ParseJsonLines(run.out).back().at("patches"), "64");
+    const auto missing = RunTool({"--simulate", "verify", "colorchecker", "--expect", ti3});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.err.find("has no row of RGB"), std::string::npos) << missing.err;
+}
+
 } // namespace

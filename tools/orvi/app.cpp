@@ -56,7 +56,8 @@ const std::map<std::string, std::string> kExamples = {
     {"greyscale", "  orvi --simulate --display-gamma 2.4 greyscale --steps 21 --target gamma:2.4\n"
                   "  orvi greyscale --window --target bt1886 --limits 1,3 --plot grey.svg"},
     {"verify", "  orvi --simulate verify colorchecker --expect srgb --limits 2,5\n"
-               "  orvi verify display-normal.ti1 --window --expect display.icc --format cgats"},
+               "  orvi verify display-normal.ti1 --window --expect display.icc --format cgats\n"
+               "  orvi --simulate verify set.ti1 --expect last-week.ti3 --limits 1,2"},
     {"profile", "  orvi --simulate profile -o display.icc\n"
                 "  orvi profile -o display.icc --window --icc-version 2 --description \"Lab LCD\""},
     {"uniformity", "  orvi --simulate uniformity --grid 5x5 --grey 50 --plot grid.svg\n"

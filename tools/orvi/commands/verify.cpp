@@ -2,6 +2,7 @@
 // (sRGB, BT.709 or an ICC display profile): CIEDE2000 per patch, average, maximum and 95th
 // percentile, pass or fail against limits; text, CSV, JSON or CGATS, and a picture.
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -59,13 +60,18 @@ public:
                 throw UsageError("--expect: cannot read " + expect);
             }
             profile.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        } else if (expect.size() > 4 && expect.ends_with(".ti3")) {
+            ReadMeasured(expect);
         } else {
-            throw UsageError("--expect: '" + expect + "' is none of srgb, bt709, FILE.icc");
+            throw UsageError("--expect: '" + expect + "' is none of srgb, bt709, FILE.icc, FILE.ti3");
         }
     }
     OrvcXYZ_t Of(const std::array<double, 3> &rgb, double whiteY, double blackY) const
     {
         OrvcXYZ_t xyz{};
+        if (!measured.empty()) {
+            return FromMeasured(rgb, whiteY);
+        }
         char why[256] = "";
         const OrvcStatus_t status =
             profile.empty() ? OrvcColourSpaceXYZ(&space, rgb.data(), whiteY, blackY, &xyz)
@@ -78,8 +84,69 @@ public:
     }
 
 private:
+    struct Row {
+        std::array<double, 3> rgb; // 0..1
+        OrvcXYZ_t xyz;
+    };
+
+    // The RGB and XYZ of each row of a CTI3 file (as orvi patches writes it).
+    void ReadMeasured(const std::string &path)
+    {
+        OrvcCgats_t *cgats = nullptr;
+        char why[512] = "";
+        if (OrvcCgatsReadFile(path.c_str(), &cgats, why, sizeof why) != OrvcOk) {
+            throw UsageError(std::string("--expect: ") + why);
+        }
+        const std::unique_ptr<OrvcCgats_t, void (*)(OrvcCgats_t *)> owned(cgats, OrvcCgatsFree);
+        const OrvcCgatsTable_t *table = OrvcCgatsTableAt(cgats, 0);
+        const char *names[] = {"RGB_R", "RGB_G", "RGB_B", "XYZ_X", "XYZ_Y", "XYZ_Z"};
+        int32_t fields[6];
+        for (int i = 0; i < 6; ++i) {
+            fields[i] = table != nullptr ? OrvcCgatsFindField(table, names[i]) : -1;
+            if (fields[i] < 0) {
+                throw UsageError("--expect: " + path + " has no field " + names[i]);
+            }
+        }
+        for (uint32_t set = 0; set < OrvcCgatsSetCount(table); ++set) {
+            double v[6];
+            for (int i = 0; i < 6; ++i) {
+                if (OrvcCgatsCellNumber(table, set, static_cast<uint32_t>(fields[i]), &v[i], why,
+                                        sizeof why) != OrvcOk) {
+                    throw UsageError("--expect: " + path + ": " + why);
+                }
+            }
+            measured.push_back({{v[0] / 100.0, v[1] / 100.0, v[2] / 100.0}, {v[3], v[4], v[5]}});
+        }
+    }
+
+    // The file's XYZ of the same RGB, scaled from the file's white to this display's.
+    OrvcXYZ_t FromMeasured(const std::array<double, 3> &rgb, double whiteY) const
+    {
+        const Row *found = Find(rgb);
+        const Row *white = Find({1, 1, 1});
+        if (found == nullptr || white == nullptr || !(white->xyz.Y > 0.0)) {
+            throw UsageError("--expect: the file has no row of RGB " + Fixed(100 * rgb[0], 2) +
+                             " " + Fixed(100 * rgb[1], 2) + " " + Fixed(100 * rgb[2], 2) +
+                             (white == nullptr ? " (or no white)" : ""));
+        }
+        const double scale = whiteY / white->xyz.Y;
+        return {found->xyz.X * scale, found->xyz.Y * scale, found->xyz.Z * scale};
+    }
+
+    const Row *Find(const std::array<double, 3> &rgb) const
+    {
+        for (const Row &row : measured) {
+            if (std::fabs(row.rgb[0] - rgb[0]) < 1e-6 && std::fabs(row.rgb[1] - rgb[1]) < 1e-6 &&
+                std::fabs(row.rgb[2] - rgb[2]) < 1e-6) {
+                return &row;
+            }
+        }
+        return nullptr;
+    }
+
     OrvcColourSpace_t space{};
     std::vector<char> profile;
+    std::vector<Row> measured;
 };
 
 std::array<double, 2> Limits(const std::string &text)
@@ -213,8 +280,9 @@ void AddVerifyCommand(CLI::App &app, GlobalOptions &options)
     AddSourceOptions(command, verify->display);
     command
         ->add_option("--expect", verify->expect,
-                     "What the display should show: srgb, bt709 (BT.1886 with γ 2.4) or an ICC "
-                     "display profile FILE.icc, at the display's measured white")
+                     "What the display should show: srgb, bt709 (BT.1886 with γ 2.4), an ICC "
+                     "display profile FILE.icc, or the patches of a CTI3 file FILE.ti3 (by their "
+                     "RGB), at the display's measured white")
         ->capture_default_str();
     command
         ->add_option("--limits", verify->limits,
