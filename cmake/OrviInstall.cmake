@@ -89,7 +89,8 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/OrviConfigVersion.cmake
 install(FILES ${PROJECT_BINARY_DIR}/OrviConfig.cmake ${PROJECT_BINARY_DIR}/OrviConfigVersion.cmake
         DESTINATION ${ORVI_CMAKE_PACKAGE_DIR} COMPONENT development)
 
-# pkg-config files locate the prefix from their own folder, so the tree can be moved.
+# pkg-config files locate the prefix (the build tree's their libraries) from their own folder, so
+# the tree can be moved.
 file(RELATIVE_PATH ORVI_PC_PREFIX_FROM_PCFILEDIR /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 string(REGEX REPLACE "/$" "" ORVI_PC_PREFIX_FROM_PCFILEDIR "${ORVI_PC_PREFIX_FROM_PCFILEDIR}")
 function(orvi_add_pkg_config name library description requires component)
@@ -97,9 +98,19 @@ function(orvi_add_pkg_config name library description requires component)
   set(ORVI_PC_LIBRARY ${library})
   set(ORVI_PC_DESCRIPTION "${description}")
   set(ORVI_PC_REQUIRES "${requires}")
+  # The installed file, and one in the build tree for building against the tree in place.
+  set(ORVI_PC_PREFIX "\${pcfiledir}/${ORVI_PC_PREFIX_FROM_PCFILEDIR}")
+  set(ORVI_PC_LIBDIR "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
+  set(ORVI_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/orvi.pc.in
+                 ${PROJECT_BINARY_DIR}/pkgconfig-install/${name}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/pkgconfig-install/${name}.pc
+          DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT ${component})
+  file(RELATIVE_PATH ORVI_PC_LIBDIR ${PROJECT_BINARY_DIR} ${CMAKE_LIBRARY_OUTPUT_DIRECTORY})
+  set(ORVI_PC_PREFIX "\${pcfiledir}")
+  set(ORVI_PC_LIBDIR "\${prefix}/${ORVI_PC_LIBDIR}")
+  set(ORVI_PC_INCLUDEDIR "${PROJECT_SOURCE_DIR}/include")
   configure_file(${PROJECT_SOURCE_DIR}/cmake/orvi.pc.in ${PROJECT_BINARY_DIR}/${name}.pc @ONLY)
-  install(FILES ${PROJECT_BINARY_DIR}/${name}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
-          COMPONENT ${component})
 endfunction()
 orvi_add_pkg_config(orvi orvi "Host-side SDK of the Orvi colorimeter" "" development)
 orvi_add_pkg_config(orvi-virtual orvi-virtual "Virtual Orvi colorimeter for the Orvi SDK" orvi

@@ -83,6 +83,24 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/**
+ * @defgroup version Version
+ * @brief The version of the interface this header declares, and of the library at run time.
+ *
+ * A function that came after 1.4.0 says since which version in its "Since" line. Compare
+ * versions as numbers made by ORVI_MAKE_VERSION(), e.g.
+ * `#if ORVI_VERSION >= ORVI_MAKE_VERSION(1, 5, 0)` at build time, or OrviGetVersion() at run time.
+ * @{
+ */
+/** One number for a version: major, minor and patch in 8 bits each, major highest. */
+#define ORVI_MAKE_VERSION(major, minor, patch) (((major) << 16) | ((minor) << 8) | (patch))
+#define ORVI_VERSION_MAJOR 1 /**< Major version of this header: a change breaks callers. */
+#define ORVI_VERSION_MINOR 5 /**< Minor version of this header: functions were added. */
+#define ORVI_VERSION_PATCH 0 /**< Patch version of this header: only faults were mended. */
+/** This header's version as one number. */
+#define ORVI_VERSION ORVI_MAKE_VERSION(ORVI_VERSION_MAJOR, ORVI_VERSION_MINOR, ORVI_VERSION_PATCH)
+/** @} */
+
 /** @cond INTERNAL */
 #if defined(_WIN32)
 #  if defined(ORVI_BUILDING_LIBRARY)
@@ -114,6 +132,9 @@ extern "C" {
  * function translates one (0x01, 0x10, 0x80, 0x81 and 0xCD are translated by the functions whose
  * comments say so; 0x50 and 0x51 make external memory transfers try again, at most three
  * attempts 10 ms apart). No other negative value is returned by any function.
+ *
+ * A status code, once released, is never removed and its value never given to another meaning:
+ * later versions only add codes, so a caller may keep comparing against the values it knows.
  * @{
  */
 
@@ -156,6 +177,7 @@ typedef enum OrviStatus {
  * @returns a static NUL-terminated text, never null: the status's enumerator name;
  *          "OrviInstrumentStatus" for a positive status byte (1 to 255) that the instrument
  *          reported; "OrviUnknownStatus" for any other value. The function cannot fail.
+ * @since 1.5.0
  */
 ORVI_API const char *OrviGetStatusName(OrviStatus_t status);
 
@@ -168,6 +190,7 @@ ORVI_API const char *OrviGetStatusName(OrviStatus_t status);
  * @returns a static NUL-terminated text, never null; a positive status byte of the instrument
  *          and an unknown value each have one fixed sentence of their own. The function cannot
  *          fail.
+ * @since 1.5.0
  */
 ORVI_API const char *OrviGetStatusText(OrviStatus_t status);
 
@@ -267,6 +290,7 @@ typedef struct OrviReadingVerdict_t {
  * @param[out] verdict The verdict; for #OrviReadingNone every field but kind and range is 0.
  * @returns #OrviSuccess; #OrviErrInvalidDeviceHandle; #OrviErrInvalidArgument when verdict is
  *          null.
+ * @since 1.5.0
  */
 ORVI_API OrviStatus_t OrviGetReadingVerdict(void *handle, OrviReadingVerdict_t *verdict);
 
@@ -509,6 +533,15 @@ typedef struct OrviMeasurementStateBlock_t {
  * @{
  */
 
+/** What the functions of an #OrviHidBackend_t return.
+    @since 1.5.0 (the values are those of 1.4.0, which spelled them as numbers) */
+typedef enum OrviHidBackendResult_t {
+    OrviHidBackendOk = 0,           /**< The call succeeded. */
+    OrviHidBackendFailure = -1,     /**< Any failure not named below. */
+    OrviHidBackendTimeout = -2,     /**< read: nothing arrived in time. */
+    OrviHidBackendNoInterface = -3  /**< open: no such interface. */
+} OrviHidBackendResult_t;
+
 /**
  * @brief The functions of an application's HID backend; see OrviSetHidBackend().
  *
@@ -532,14 +565,17 @@ typedef struct OrviHidBackend_t {
     /** Open the index-th (from 0) present interface whose vendor and product id match, counting
         only interfaces that can be opened. 0: `*device` set, path copied NUL-terminated (at most
         pathSize - 1 characters), both report lengths set (they include the report-ID byte).
-        -3: no such interface. -1: any other failure. */
+        #OrviHidBackendNoInterface (-3): no such interface. #OrviHidBackendFailure (-1): any
+        other failure. */
     int32_t (*open)(void *context, uint16_t vendorId, uint16_t productId, uint32_t index,
                     void **device, char *path, size_t pathSize, uint16_t *inputReportLength,
                     uint16_t *outputReportLength);
-    /** Write one output report of exactly `length` bytes, report-ID byte first. 0, or -1. */
+    /** Write one output report of exactly `length` bytes, report-ID byte first.
+        #OrviHidBackendOk (0), or #OrviHidBackendFailure (-1). */
     int32_t (*write)(void *context, void *device, const uint8_t *report, size_t length);
     /** Read one input report of `length` bytes, report-ID byte first, waiting at most timeoutMs.
-        0, -2 when nothing arrived in time, or -1. */
+        #OrviHidBackendOk (0), #OrviHidBackendTimeout (-2) when nothing arrived in time, or
+        #OrviHidBackendFailure (-1). */
     int32_t (*read)(void *context, void *device, uint8_t *report, size_t length,
                     uint32_t timeoutMs);
     /** Close a device that open returned; called once, when the link closes for any reason. */
@@ -640,6 +676,13 @@ ORVI_API OrviStatus_t OrviOverrideDeviceDefaults(uint32_t vendorId, uint32_t pro
  * @returns The library's own static text (not a status), valid while the library is loaded.
  */
 ORVI_API const char *OrviGetToolkitVersion(char *buffer);
+/**
+ * @brief The library's version as ORVI_MAKE_VERSION() makes it, e.g. 0x010500 for 1.5.0; compare
+ * it with #ORVI_VERSION to find a library older than the header an application was built with.
+ * @returns The version number (not a status); the call cannot fail.
+ * @since 1.5.0
+ */
+ORVI_API uint32_t OrviGetVersion(void);
 /**
  * @brief Why the last OrviInitialize() passed over interfaces it found, in the manner of hidapi's
  * hid_error(): each interface with the enumeration's USB ids that the system listed but would not
@@ -1221,6 +1264,7 @@ typedef struct OrviImageCheck_t {
  *          #OrviImageUnchecked); #OrviErrInvalidArgument for a broken size, sensitivities or
  *          serial-number rule; #OrviErrCalibrationChecksum for an erased record or a checksum
  *          that does not hold; a memory failure reading the instrument (#OrviImageUnchecked).
+ * @since 1.5.0
  */
 ORVI_API OrviStatus_t OrviCheckMemoryImage(void *handle, OrviMemory_t memory, const uint8_t *image,
                                            size_t size, OrviImageCheck_t *check);
@@ -1612,6 +1656,7 @@ ORVI_API OrviStatus_t OrviMeasureBacklightFrequency(void *handle, uint16_t *freq
  * @returns #OrviSuccess; #OrviErrInvalidArgument for null samples or an interval of 0;
  *          #OrviErrFunctionNotSupported on firmware older than 538 (nothing sent); a command
  *          failure.
+ * @since 1.5.0
  */
 ORVI_API OrviStatus_t OrviCaptureBacklight(void *handle, uint8_t interval, uint8_t samples[256]);
 
@@ -1800,6 +1845,7 @@ ORVI_API OrviStatus_t OrviSetCalibration(void *handle, CalibrationEntry *entry);
  * @param index The entry's position in OrviGetCalibrationList(), from 0.
  * @returns What OrviSetCalibration() returns for that entry; #OrviErrDeviceNotOpen unless fully
  *          opened; #OrviErrInvalidArgument for an index not below the entry count.
+ * @since 1.5.0
  */
 ORVI_API OrviStatus_t OrviSetCalibrationByIndex(void *handle, uint32_t index);
 /**

@@ -216,7 +216,8 @@ Result<T> Finish(OrviStatus_t status, const char *function, Make make)
 inline std::string FieldText(const char *field, std::size_t width)
 {
     const void *end = std::memchr(field, '\0', width);
-    return std::string(field, end ? static_cast<const char *>(end) - field : width);
+    return std::string(field, end ? static_cast<std::size_t>(static_cast<const char *>(end) - field)
+                                  : width);
 }
 
 // UTF-8 bytes of a path, for the calls that take UTF-8 paths.
@@ -376,7 +377,7 @@ enum class CMFTarget : std::uint16_t {
 
 /// The kinds of catalogue entry.
 enum class CalibrationKind : std::uint32_t {
-    Matrix = CalMatrix,
+    StoredMatrix = CalMatrix, ///< the identity or a stored matrix slot
     GenericCMF = CalGenericCMF,
     MappedDisplay = CalMappedDisplay,
     UserDisplay = CalUserDisplay

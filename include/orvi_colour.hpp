@@ -949,7 +949,7 @@ white_point_guidance(const XYZ &white, const Chromaticity &target,
     const OrvcxyY_t goal{target.x, target.y, 1.0};
     OrvcxyY_t own[3] = {};
     if (primaries) {
-        for (int c = 0; c < 3; ++c) {
+        for (std::size_t c = 0; c < 3; ++c) {
             own[c] = {(*primaries)[c].x, (*primaries)[c].y, 1.0};
         }
     }

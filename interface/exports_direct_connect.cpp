@@ -12,10 +12,53 @@ using namespace orvi;
 namespace {
 
 constexpr uint16_t kCountLength = 2;
+constexpr uint8_t kChunkLength = 8;
+constexpr uint32_t kChunkAttempts = 3;
 
 bool SlotArgumentsValid(uint32_t index, const void *matrix)
 {
     return matrix != nullptr && index <= kDirectConnectHighestIndex;
+}
+
+// Runs transfer(address, position) for each chunk of the slot, with the attempts per chunk.
+template <typename Transfer>
+OrviStatus_t TransferSlot(uint32_t index, Transfer transfer)
+{
+    uint16_t address = DirectConnectSlotAddress(index);
+    for (uint32_t offset = 0; offset < kDirectConnectSlotSize; offset += kChunkLength) {
+        OrviStatus_t status = OrviSuccess;
+        for (uint32_t attempt = 0; attempt < kChunkAttempts; ++attempt) {
+            status = transfer(address, offset);
+            if (status == OrviSuccess) {
+                break;
+            }
+        }
+        if (status != OrviSuccess) {
+            return status;
+        }
+        address = static_cast<uint16_t>(address + kChunkLength);
+    }
+    return OrviSuccess;
+}
+
+// Moves one slot in nine 8-byte chunks through the external-memory exports; each chunk is
+// tried at most three times, at once.
+OrviStatus_t ReadDirectConnectSlot(void *handle, uint32_t index, uint8_t *matrix)
+{
+    return TransferSlot(index, [&](uint16_t address, uint32_t offset) {
+        uint8_t count = 0;
+        return OrviFuncReadExternalEEPROM_Buffer(handle, address, kChunkLength, matrix + offset,
+                                                 &count);
+    });
+}
+
+OrviStatus_t WriteDirectConnectSlot(void *handle, uint32_t index, const uint8_t *matrix)
+{
+    return TransferSlot(index, [&](uint16_t address, uint32_t offset) {
+        uint8_t count = 0;
+        return OrviFuncWriteExternalEEPROM_Buffer(handle, address, kChunkLength, matrix + offset,
+                                                  &count);
+    });
 }
 
 OrviStatus_t CheckInstrumentAnswers(void *handle)

@@ -59,6 +59,11 @@ ORVI_API const char *OrviGetToolkitVersion(char *buffer)
     return kVersionText;
 }
 
+ORVI_API uint32_t OrviGetVersion(void)
+{
+    return ORVI_MAKE_VERSION(ORVI_VERSION_MAJOR, ORVI_VERSION_MINOR, ORVI_VERSION_PATCH);
+}
+
 ORVI_API OrviStatus_t OrviGetInitializeError(char *buffer, uint64_t size)
 {
     if (buffer == nullptr || size == 0) {

@@ -9,9 +9,9 @@ namespace orvi {
 namespace {
 
 // The backend's own answers (OrviHidBackend_t), mapped to link results here alone.
-constexpr int32_t kBackendOk = 0;
-constexpr int32_t kBackendTimeout = -2;
-constexpr int32_t kBackendNoInterface = -3;
+constexpr int32_t kBackendOk = OrviHidBackendOk;
+constexpr int32_t kBackendTimeout = OrviHidBackendTimeout;
+constexpr int32_t kBackendNoInterface = OrviHidBackendNoInterface;
 
 std::mutex backendLock; // guards the installed backend
 std::optional<OrviHidBackend_t> installedBackend;

@@ -9,8 +9,6 @@ namespace orvi {
 
 namespace {
 
-constexpr uint8_t kChunkLength = 8;
-constexpr uint32_t kChunkAttempts = 3;
 constexpr uint32_t kCapacityReplyByte = 5;
 constexpr uint16_t kFirstLargeFirmware = 528;
 constexpr uint16_t kFirstQueriedFirmware = 538;
@@ -19,50 +17,11 @@ constexpr uint16_t kLargeCapacity = 21;
 constexpr uint8_t kFlagNotSupported = 0;
 constexpr uint8_t kFlagErased = 0xFF;
 
-// Runs transfer(address, position) for each chunk of the slot, with the attempts per chunk.
-template <typename Transfer>
-OrviStatus_t TransferSlot(uint32_t index, Transfer transfer)
-{
-    uint16_t address = DirectConnectSlotAddress(index);
-    for (uint32_t offset = 0; offset < kDirectConnectSlotSize; offset += kChunkLength) {
-        OrviStatus_t status = OrviSuccess;
-        for (uint32_t attempt = 0; attempt < kChunkAttempts; ++attempt) {
-            status = transfer(address, offset);
-            if (status == OrviSuccess) {
-                break;
-            }
-        }
-        if (status != OrviSuccess) {
-            return status;
-        }
-        address = static_cast<uint16_t>(address + kChunkLength);
-    }
-    return OrviSuccess;
-}
-
 } // namespace
 
 uint16_t DirectConnectSlotAddress(uint32_t index)
 {
     return static_cast<uint16_t>(kDirectConnectSlotBase + kDirectConnectSlotSize * index);
-}
-
-OrviStatus_t ReadDirectConnectSlot(void *handle, uint32_t index, uint8_t *matrix)
-{
-    return TransferSlot(index, [&](uint16_t address, uint32_t offset) {
-        uint8_t count = 0;
-        return OrviFuncReadExternalEEPROM_Buffer(handle, address, kChunkLength, matrix + offset,
-                                                 &count);
-    });
-}
-
-OrviStatus_t WriteDirectConnectSlot(void *handle, uint32_t index, const uint8_t *matrix)
-{
-    return TransferSlot(index, [&](uint16_t address, uint32_t offset) {
-        uint8_t count = 0;
-        return OrviFuncWriteExternalEEPROM_Buffer(handle, address, kChunkLength, matrix + offset,
-                                                  &count);
-    });
 }
 
 uint16_t FixedMaxMatrixCount(uint16_t firmwareVersion)

@@ -24,11 +24,6 @@ enum : uint32_t {
 
 uint16_t DirectConnectSlotAddress(uint32_t index);
 
-// Moves one slot in nine 8-byte chunks through the external-memory exports; each chunk is
-// tried at most three times, at once.
-OrviStatus_t ReadDirectConnectSlot(void *handle, uint32_t index, uint8_t *matrix);
-OrviStatus_t WriteDirectConnectSlot(void *handle, uint32_t index, const uint8_t *matrix);
-
 // The capacity fixed by firmware versions below 538; 0 when the instrument must be asked.
 uint16_t FixedMaxMatrixCount(uint16_t firmwareVersion);
 

@@ -263,4 +263,12 @@ TEST(ToolkitVersionTest, CopiesTheTextOnlyWhenGivenABuffer)
     EXPECT_EQ(buffer[20], 'x'); // 20 bytes copied, nothing more
 }
 
+// The number packs major, minor and patch a byte each, and the library is the header's version.
+TEST(ToolkitVersionTest, NumberIsTheHeadersVersion)
+{
+    static_assert(ORVI_MAKE_VERSION(1, 5, 0) == 0x010500);
+    static_assert(ORVI_MAKE_VERSION(2, 0, 0) > ORVI_MAKE_VERSION(1, 255, 255));
+    EXPECT_EQ(OrviGetVersion(), static_cast<uint32_t>(ORVI_VERSION));
+}
+
 } // namespace

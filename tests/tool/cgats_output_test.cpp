@@ -88,16 +88,28 @@ TEST_F(CgatsOutputTest, MeasureReadingsAreOneSetEachWithTheJsonValues)
     }
 }
 
-TEST_F(CgatsOutputTest, UndefinedValuesOfADarkReadingAreNan)
+TEST_F(CgatsOutputTest, UndefinedValuesOfADarkOrSaturatedReadingAreNan)
 {
-    const auto run = RunTool({"--simulate", "--light", "dark", "--format", "cgats", "measure"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const Cgats it8 = LoadCgats(run.out);
-    ASSERT_TRUE(it8);
-    for (const char *field : {"CCT", "DUV"}) {
-        EXPECT_EQ(Cell(First(it8), 0, field), "nan") << field;
+    // A saturated reading has no chromaticity; the dark signal has one but no temperature.
+    struct Case {
+        const char *light;
+        const char *range;
+        std::vector<const char *> nan;
+    };
+    const Case cases[] = {{"dark", "under", {"CCT", "DUV"}},
+                          {"d65:1e9", "over", {"XYY_X", "XYY_Y", "CCT", "DUV"}}};
+    for (const auto &[light, range, nan] : cases) {
+        SCOPED_TRACE(light);
+        const auto run = RunTool({"--simulate", "--light", light, "--format", "cgats", "measure"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const Cgats it8 = LoadCgats(run.out);
+        ASSERT_TRUE(it8);
+        for (const char *field : nan) {
+            EXPECT_EQ(Cell(First(it8), 0, field), "nan") << field;
+        }
+        EXPECT_NE(Cell(First(it8), 0, "XYY_CAPY"), "nan");
+        EXPECT_EQ(Cell(First(it8), 0, "RANGE"), range);
     }
-    EXPECT_EQ(Cell(First(it8), 0, "RANGE"), "under");
 }
 
 TEST_F(CgatsOutputTest, FlickerCaptureIsOneSetPerSample)

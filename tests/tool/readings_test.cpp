@@ -104,6 +104,42 @@ TEST(ReadingsTest, UndefinedQuantitiesAreNullEmptyOrADash)
     EXPECT_NEAR(std::stod(warm.at("cct")), 2856.0, 60.0);
 }
 
+TEST(ReadingsTest, SaturatedOrDarkReadingsLeaveOutWhatIsNotDefinedInEveryFormat)
+{
+    // Pinned sensors keep no ratio of the light's channels, so a saturated reading has no
+    // chromaticity at all; the dark signal alone has one but no colour temperature.
+    struct Case {
+        const char *light;
+        std::vector<std::string> absent;
+        bool chromaticity;
+    };
+    const Case cases[] = {{"d65:1e9", {"x", "y", "u_prime", "v_prime", "cct", "duv"}, false},
+                          {"dark", {"cct", "duv"}, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.light);
+        const auto json = OneRecord(RunTool(Simulated(c.light, {"measure"})));
+        const auto csv = RunTool({"--simulate", "--light", c.light, "--format", "csv", "measure"});
+        ASSERT_EQ(csv.exitCode, 0) << csv.err;
+        const auto row = ParseCsv(csv.out).at(0);
+        const auto text = RunTool({"--simulate", "--light", c.light, "measure"});
+        const auto series =
+            ParseJsonLines(RunTool(Simulated(c.light, {"measure", "--count", "2"})).out);
+        ASSERT_EQ(series.size(), 3u);
+        for (const std::string &field : c.absent) {
+            EXPECT_EQ(json.at(field), "null") << field;
+            EXPECT_EQ(row.at(field), "") << field;
+            const std::string line = field + ":" + std::string(8 - field.size(), ' ') + "—\n";
+            EXPECT_NE(text.out.find(line), std::string::npos) << field << "\n" << text.out;
+        }
+        EXPECT_EQ(series[2].at("x_mean") != "null", c.chromaticity);
+        EXPECT_EQ(series[2].at("cct_mean"), "null");
+        EXPECT_EQ(series[2].at("cct_max"), "null");
+        EXPECT_NE(json.at("Y"), "null");
+        EXPECT_EQ(row.at("Y"), json.at("Y"));
+        EXPECT_NE(series[2].at("Y_mean"), "null");
+    }
+}
+
 // A 144 Hz backlight and 0.105 s windows (15.1 periods): the all-in-one readings scatter with
 // the phase at which each window opens, unless --sync stretches them to whole periods.
 TEST(ReadingsTest, SyncMakesAllInOneReadingsRepeatUnderAFlickeringBacklight)

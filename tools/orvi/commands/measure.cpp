@@ -155,20 +155,22 @@ void ApplySettings(void *handle, const MeasureOptions &measure)
     Check(OrviSetMeasurementMode(handle, mode), "setting the measurement mode");
 }
 
-// x, y are a chromaticity only when X + Y + Z is not 0, so x + y + z = 1; the library's record
-// of no light (Y 0, x = y = 1/3, z 0) is not one.
-bool ChromaticityDefined(const double yxyz[4])
+// x, y are a chromaticity only when X + Y + Z is not 0, so x + y + z = 1 (the library's record
+// of no light, Y 0, x = y = 1/3, z 0, is not one), and when the verdict finds them the light's.
+bool ChromaticityDefined(const double yxyz[4], bool verdictDefined)
 {
-    return std::fabs(yxyz[1] + yxyz[2] + yxyz[3] - 1.0) < 1e-9;
+    return verdictDefined && std::fabs(yxyz[1] + yxyz[2] + yxyz[3] - 1.0) < 1e-9;
 }
 
 // Y, x, y, u', v' and the colour temperature of one reading, each only where it is defined: the
 // temperature needs light (Y > 0) and a point near the Planckian locus.
-Record ChromaticityRecord(const double yxyz[4], const std::string &luminanceUnit)
+Record ChromaticityRecord(const double yxyz[4], bool verdictDefined,
+                          const std::string &luminanceUnit)
 {
     const OrvcxyY_t xyY = {yxyz[1], yxyz[2], yxyz[0]};
     OrvcUpVp_t upvp = {};
-    const bool chromatic = ChromaticityDefined(yxyz) && OrvcxyYToUpVp(&xyY, &upvp) == OrvcOk;
+    const bool chromatic =
+        ChromaticityDefined(yxyz, verdictDefined) && OrvcxyYToUpVp(&xyY, &upvp) == OrvcOk;
     OrvcCCT_t cct = {};
     const bool hasCct =
         chromatic && yxyz[0] > 0.0 && OrvcCorrelatedColourTemperature(&xyY, &cct) == OrvcOk;
@@ -195,7 +197,7 @@ Record Reading(void *handle, unsigned index, ReadingRange &range, const MeasureF
     Check(OrviGetLastMeasurement(handle, OrviResultRGB, 0, rgb), "reading the result");
     range = LastReadingRange(handle);
     Record record = {{"reading", int64_t{index}, ""}};
-    for (Field &field : ChromaticityRecord(yxyz, "cd/m²")) {
+    for (Field &field : ChromaticityRecord(yxyz, LastChromaticityDefined(handle), "cd/m²")) {
         record.push_back(std::move(field));
     }
     record.insert(record.end(), {{"X", xyz[0], ""},
@@ -273,7 +275,7 @@ void RunAmbient(Session &session, bool strict)
     uint8_t diffuser = 0;
     Check(OrviReadDiffuserPosition(handle, &diffuser), "reading the diffuser position");
     const ReadingRange range = LastReadingRange(handle);
-    Record record = ChromaticityRecord(yxyz, "lx");
+    Record record = ChromaticityRecord(yxyz, LastChromaticityDefined(handle), "lx");
     record.push_back({"diffuser", int64_t{diffuser}, ""});
     record.push_back({"range", RangeName(range), ""});
     RecordWriter(session.Options().format, *session.Options().out).Write(record);
@@ -385,7 +387,7 @@ void AddMeasure(CLI::App &app, GlobalOptions &options)
                    "0.05). Every reading carries its range: ok; under (Y not above 0 or "
                    "uncertain by more than 5 %, or x or y by more than 0.01, each channel's "
                    "quantisation and dark signal carried through the matrix); over (a sensor "
-                   "at 95 % of its 1 MHz full scale or above). With "
+                   "at 95 % of its 1 MHz full scale or above; no x, y, u', v' or cct). With "
                    "--count above 1 a summary follows: mean, standard deviation, minimum and "
                    "maximum of Y, x, y and cct.");
     command

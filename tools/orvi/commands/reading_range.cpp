@@ -1,5 +1,8 @@
 #include "tools/orvi/commands/reading_range.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "tools/orvi/tool_error.h"
 
 namespace orvi::tool {
@@ -25,10 +28,20 @@ ReadingRange Worse(ReadingRange a, ReadingRange b)
                                                                 : ReadingRange::Ok;
 }
 
-ReadingRange LastReadingRange(void *handle)
+namespace {
+
+OrviReadingVerdict_t LastVerdict(void *handle)
 {
     OrviReadingVerdict_t verdict{};
     Check(OrviGetReadingVerdict(handle, &verdict), "judging the reading");
+    return verdict;
+}
+
+} // namespace
+
+ReadingRange LastReadingRange(void *handle)
+{
+    const OrviReadingVerdict_t verdict = LastVerdict(handle);
     switch (verdict.range) {
     case OrviRangeOk:
         return ReadingRange::Ok;
@@ -37,6 +50,14 @@ ReadingRange LastReadingRange(void *handle)
     default:
         return ReadingRange::Under;
     }
+}
+
+bool LastChromaticityDefined(void *handle)
+{
+    const OrviReadingVerdict_t verdict = LastVerdict(handle);
+    return verdict.chromaticityDefined != 0 &&
+           std::none_of(std::begin(verdict.channelRange), std::end(verdict.channelRange),
+                        [](OrviReadingRange_t range) { return range == OrviRangeOver; });
 }
 
 } // namespace orvi::tool

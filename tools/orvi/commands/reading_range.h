@@ -21,5 +21,8 @@ ReadingRange Worse(ReadingRange a, ReadingRange b);
 
 // The verdict on the last emissive or ambient reading of the instrument.
 ReadingRange LastReadingRange(void *handle);
+// Whether the last reading's x, y are the light's: its channels give an X + Y + Z other than 0
+// and none is at its ceiling, where the ratio of the channels no longer follows the light.
+bool LastChromaticityDefined(void *handle);
 
 } // namespace orvi::tool
