@@ -318,11 +318,16 @@ class HeaderTest(unittest.TestCase):
                  (orvi.Range, "OrviRange"), (orvi.ReadingKind, "OrviReading"),
                  (orvi.Memory, "OrviMemory"), (orvi.ImageRule, "OrviImage")]
         for enum, prefix in cases:
+            c_names = set()
             for member in enum:
                 words = "".join(part.capitalize() for part in member.name.split("_"))
                 c_name = prefix + words.replace("Aio", "AIO")
+                c_names.add(c_name)
                 with self.subTest(c_name):
                     self.assertEqual(values.get(c_name), member.value)
+            # Every enumerator of the header has its member: none added to orvi.h alone.
+            with self.subTest(prefix):
+                self.assertEqual({name for name in values if name.startswith(prefix)}, c_names)
         record = re.search(r"typedef struct OrviReadingVerdict_t \{(.*?)\}", text, re.S).group(1)
         fields = re.findall(r"^\s*\w+\s+(\w+)(?:\[\d\])?;", record, re.M)
         self.assertEqual(fields, [name for name, _ in _library.ReadingVerdict._fields_])
