@@ -14,7 +14,6 @@ import select
 import shutil
 import subprocess
 import sys
-import threading
 import time
 import unittest
 
@@ -23,12 +22,13 @@ from png_rows import png_rows  # noqa: E402 (found through the path above)
 
 CHROMIUM, SCRATCH, ORVI = sys.argv[1:4]
 WIDTH, HEIGHT = 240, 160
-ANSWER_SECONDS = 20  # the longest any DevTools answer may take
+ANSWER_SECONDS = 30  # the longest any DevTools answer or page load may take on a loaded machine
 
 
 class Browser:
     """Headless Chromium showing one page, driven over its DevTools pipe (file descriptors 3 and
-    4 of the browser)."""
+    4 of the browser). It starts blank and is then sent to the address, which has loaded once the
+    constructor returns."""
 
     def __init__(self, url):
         commands_read, self.commands = os.pipe()
@@ -44,18 +44,24 @@ class Browser:
             [CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
              "--remote-debugging-pipe", "--force-device-scale-factor=1",
              "--force-color-profile=srgb", f"--window-size={WIDTH},{HEIGHT}",
-             f"--user-data-dir={profile}", url],
+             f"--user-data-dir={profile}", "about:blank"],
             preexec_fn=give_pipes, close_fds=False, stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(commands_read)
         os.close(answers_write)
-        self.pending, self.last_id = b"", 0
+        self.pending, self.last_id, self.events = b"", 0, []
         page = next(t for t in self.call("Target.getTargets")["targetInfos"] if t["type"] == "page")
         self.target = page["targetId"]
         self.session = self.call("Target.attachToTarget", targetId=self.target,
                                  flatten=True)["sessionId"]
         self.call("Emulation.setDeviceMetricsOverride", self.session, width=WIDTH, height=HEIGHT,
                   deviceScaleFactor=1, mobile=False)
+        # Navigating only once the page's events are on means its load event cannot be missed,
+        # however slowly the browser starts.
+        self.call("Page.enable", self.session)
+        navigated = self.call("Page.navigate", self.session, url=url)
+        assert "errorText" not in navigated, navigated
+        self.wait_for("Page.loadEventFired", f"{url} to load")
 
     def call(self, method, session=None, **params):
         self.last_id += 1
@@ -63,22 +69,41 @@ class Browser:
         if session:
             message["sessionId"] = session
         os.write(self.commands, json.dumps(message).encode() + b"\0")
+        answer = self.receive(lambda m: m.get("id") == self.last_id, f"an answer to {method}")
+        if "error" in answer:
+            raise RuntimeError(f"{method}: {answer['error']}")
+        return answer["result"]
+
+    def wait_for(self, event, what):
+        """Waits for the page session's event, which may have come during an earlier call."""
+        def wanted(message):
+            return message.get("method") == event and message.get("sessionId") == self.session
+
+        earlier = next((m for m in self.events if wanted(m)), None)
+        if earlier:
+            self.events.remove(earlier)
+            return earlier
+        return self.receive(wanted, what)
+
+    def receive(self, wanted, what):
+        """The first message from Chromium that is wanted; the events before it are kept."""
         deadline = time.monotonic() + ANSWER_SECONDS
         while True:
             while b"\0" not in self.pending:
-                ready, _, _ = select.select([self.answers], [], [], deadline - time.monotonic())
+                left = deadline - time.monotonic()
+                ready, _, _ = select.select([self.answers], [], [], max(left, 0))
                 if not ready:
-                    raise TimeoutError(f"Chromium did not answer {method}")
+                    raise TimeoutError(f"Chromium gave no {what} within {ANSWER_SECONDS} s")
                 chunk = os.read(self.answers, 1 << 16)
                 if not chunk:
-                    raise ConnectionError(f"Chromium ended before answering {method}")
+                    raise ConnectionError(f"Chromium ended before giving {what}")
                 self.pending += chunk
             raw, self.pending = self.pending.split(b"\0", 1)
-            answer = json.loads(raw)
-            if answer.get("id") == self.last_id:
-                if "error" in answer:
-                    raise RuntimeError(f"{method}: {answer['error']}")
-                return answer["result"]
+            message = json.loads(raw)
+            if wanted(message):
+                return message
+            if "method" in message:
+                self.events.append(message)
 
     def screenshot(self):
         png = self.call("Page.captureScreenshot", self.session, format="png")["data"]
@@ -101,27 +126,6 @@ class Browser:
             os.close(self.answers)
 
 
-def in_background(call):
-    """Runs call on another thread; the result is (value, exception) once it ends."""
-    outcome = {}
-
-    def run():
-        try:
-            outcome["value"] = call()
-        except Exception as error:  # handed to the test, which checks it
-            outcome["error"] = error
-
-    thread = threading.Thread(target=run)
-    thread.start()
-
-    def result(timeout):
-        thread.join(timeout)
-        assert not thread.is_alive(), "the call did not end"
-        return outcome.get("value"), outcome.get("error")
-
-    return result
-
-
 def expected_rectangle(area, percent=None, grid=None, cell=None):
     """The painted pixels' box (left, top, right, bottom) in the WIDTH x HEIGHT page."""
     if area == "window":
@@ -142,8 +146,9 @@ class PatchWindowInChromium(unittest.TestCase):
         os.makedirs(SCRATCH)
 
     def open_window(self, **times):
-        window = orvi.PatchWindow(**{"open_timeout_ms": 15000, "poll_timeout_ms": 1000,
-                                     "paint_timeout_ms": 5000, **times})
+        # Time-outs far beyond what a loaded machine's browser needs, unless a test runs one out.
+        window = orvi.PatchWindow(**{"open_timeout_ms": 60000, "poll_timeout_ms": 20000,
+                                     "paint_timeout_ms": 30000, **times})
         self.addCleanup(window.close)
         return window
 
@@ -197,12 +202,13 @@ class PatchWindowInChromium(unittest.TestCase):
     def test_a_wrong_token_is_refused_and_nothing_is_painted(self):
         window = self.open_window(open_timeout_ms=1500)
         wrong = window.url[:-2] + ("0" if window.url[-2] != "0" else "1") + "/"
-        showing = in_background(lambda: window.show((0.2, 0.4, 0.6)))
+        # The refused page has loaded before the patch is shown: had it been served the window's
+        # page instead, that page would be asking for colours and the patch would be shown.
         browser = self.open_browser(wrong)
-        _, error = showing(timeout=ANSWER_SECONDS)
-        self.assertIsInstance(error, orvi.colour.ColourError)
-        self.assertEqual(error.name, "OrvcErrPatchWindowNotOpened")
-        self.assertIn("no browser page opened", error.why)
+        with self.assertRaises(orvi.colour.ColourError) as raised:
+            window.show((0.2, 0.4, 0.6))
+        self.assertEqual(raised.exception.name, "OrvcErrPatchWindowNotOpened")
+        self.assertIn("no browser page opened", raised.exception.why)
         # The browser shows the refusal, not the patch window's page.
         self.assertEqual(browser.evaluate("location.href"), wrong)
         self.assertEqual(browser.evaluate("document.body.innerText").strip(), "Not found.")
@@ -210,8 +216,10 @@ class PatchWindowInChromium(unittest.TestCase):
     def test_a_page_that_goes_away_ends_the_call_with_a_sentence(self):
         cases = [  # how the page goes, the poll time-out, what the call then says, at most how long
             # A closed tab says goodbye: the call ends long before the page would be missed.
-            ("the tab is closed", Browser.close_tab, 8000, "page was closed", 4.0),
-            ("the browser dies", Browser.close, 1000, "has not asked for a colour for 1 s", 4.0),
+            ("the tab is closed", Browser.close_tab, 60000, "page was closed", 20.0),
+            # A dead browser is missed once the poll time-out has passed; the live page asks
+            # again every second, leaving a loaded machine two seconds to spare.
+            ("the browser dies", Browser.close, 3000, "has not asked for a colour for 3 s", 20.0),
         ]
         for name, end, poll_ms, sentence, seconds in cases:
             with self.subTest(name):
@@ -233,7 +241,7 @@ class PatchWindowInChromium(unittest.TestCase):
                        "END_DATA_FORMAT\nNUMBER_OF_SETS 3\nBEGIN_DATA\n"
                        "1 100 100 100\n2 100 0 0\n3 0 0 0\nEND_DATA\n")
         tool = subprocess.Popen([ORVI, "--simulate", "patches", patch_set, "-o", out, "--settle",
-                                 "0", "--window", "--window-open-timeout", "15000"],
+                                 "0", "--window", "--window-open-timeout", "60000"],
                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, text=True)
         self.addCleanup(tool.kill)

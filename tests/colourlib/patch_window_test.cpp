@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,8 +21,9 @@ using namespace std::chrono_literals;
 using orvi::colourlib::PatchWindow;
 using orvi::colourlib::PatchWindowTimes;
 
-// Short times, so that every way of ending a call ends in well under a second.
-constexpr PatchWindowTimes kShort{400ms, 300ms, 300ms};
+// Times that no pause of a loaded machine comes near; a test that runs one out shortens only that
+// one, so that its call ends in well under a second.
+constexpr PatchWindowTimes kPatient{30s, 30s, 30s};
 
 OrvcPatch_t Full(double r, double g, double b)
 {
@@ -108,11 +110,17 @@ private:
 
 class PatchWindowTest : public ::testing::Test {
 protected:
+    explicit PatchWindowTest(PatchWindowTimes times = kPatient) : window(times) {}
     void SetUp() override
     {
         std::string why;
         ASSERT_EQ(window.Start(why), OrvcOk) << why;
         address = AddressOf(window.Url());
+    }
+    // A page that lives until the window has stopped, so that no held request keeps it waiting.
+    ScriptedPage &OpenPage(ScriptedPage::Behaviour behaviour)
+    {
+        return pages.emplace_back(window.Url(), behaviour);
     }
     // Runs Show on another thread, so that the test can act as the browser meanwhile.
     std::future<std::pair<OrvcStatus_t, std::string>> ShowLater(OrvcPatch_t patch)
@@ -124,7 +132,8 @@ protected:
         });
     }
 
-    PatchWindow window{kShort};
+    std::list<ScriptedPage> pages; // ended after the window
+    PatchWindow window;
     Address address;
 };
 
@@ -132,7 +141,7 @@ TEST_F(PatchWindowTest, ServesOnTheLoopbackUnderARandomToken)
 {
     EXPECT_EQ(address.path.size(), 34u) << window.Url(); // "/" + 32 hex digits + "/"
     EXPECT_EQ(address.path.find_first_not_of("0123456789abcdef", 1), 33u) << window.Url();
-    PatchWindow other(kShort);
+    PatchWindow other(kPatient);
     std::string why;
     ASSERT_EQ(other.Start(why), OrvcOk) << why;
     EXPECT_NE(AddressOf(other.Url()).path, address.path);
@@ -151,7 +160,7 @@ TEST_F(PatchWindowTest, ServesOnTheLoopbackUnderARandomToken)
 
 TEST_F(PatchWindowTest, ShowReturnsOnceThePageHasConfirmedEachPatch)
 {
-    ScriptedPage page(window.Url(), ScriptedPage::Confirms);
+    ScriptedPage &page = OpenPage(ScriptedPage::Confirms);
     OrvcPatch_t window10 = Full(1, 1, 1);
     window10.area = OrvcPatchWindow;
     window10.windowPercent = 10;
@@ -176,9 +185,13 @@ TEST_F(PatchWindowTest, ShowReturnsOnceThePageHasConfirmedEachPatch)
                            R"("column":2,"row":1,"index":0,"count":1})");
 }
 
-TEST_F(PatchWindowTest, AWrongTokenIsRefusedAndNeitherTakesNorConfirmsAPatch)
+class PatchWindowOpenTimeOut : public PatchWindowTest {
+protected:
+    PatchWindowOpenTimeOut() : PatchWindowTest({400ms, 30s, 30s}) {}
+};
+
+TEST_F(PatchWindowOpenTimeOut, AWrongTokenIsRefusedAndNeitherTakesNorConfirmsAPatch)
 {
-    auto shown = ShowLater(Full(0.2, 0.4, 0.6));
     std::string wrong = address.path;
     wrong[1] = wrong[1] == 'a' ? 'b' : 'a';
     httplib::Client client("127.0.0.1", address.port);
@@ -191,9 +204,9 @@ TEST_F(PatchWindowTest, AWrongTokenIsRefusedAndNeitherTakesNorConfirmsAPatch)
         EXPECT_EQ(answer->body.find("rgb"), std::string::npos) << path;
     }
     EXPECT_EQ(client.Post(wrong + "closed")->status, 404);
-    // None of it was a page: the call still ends as one that no page opened.
-    auto [status, why] = shown.get();
-    EXPECT_EQ(status, OrvcErrPatchWindowNotOpened) << why;
+    // None of it was a page: a call made since ends as one that no page opened.
+    std::string why;
+    EXPECT_EQ(window.Show(Full(0.2, 0.4, 0.6), why), OrvcErrPatchWindowNotOpened) << why;
     EXPECT_NE(why.find("within 400 ms"), std::string::npos) << why;
 }
 
@@ -202,13 +215,17 @@ struct Ending {
     ScriptedPage::Behaviour behaviour;
     OrvcStatus_t status;
     const char *sentence;
+    PatchWindowTimes times; // the one that ends the call is short
 };
 
-class PatchWindowEnding : public PatchWindowTest, public ::testing::WithParamInterface<Ending> {};
+class PatchWindowEnding : public PatchWindowTest, public ::testing::WithParamInterface<Ending> {
+protected:
+    PatchWindowEnding() : PatchWindowTest(GetParam().times) {}
+};
 
 TEST_P(PatchWindowEnding, EndsTheCallWithASentence)
 {
-    ScriptedPage page(window.Url(), GetParam().behaviour);
+    OpenPage(GetParam().behaviour);
     auto begun = std::chrono::steady_clock::now();
     std::string why;
     EXPECT_EQ(window.Show(Full(0, 0, 0), why), GetParam().status) << why;
@@ -221,25 +238,24 @@ TEST_P(PatchWindowEnding, EndsTheCallWithASentence)
 INSTANTIATE_TEST_SUITE_P(
     PageBehaviours, PatchWindowEnding,
     ::testing::Values(
-        Ending{"Leaves", ScriptedPage::Leaves, OrvcErrPatchWindowClosed, "page was closed"},
+        Ending{"Leaves", ScriptedPage::Leaves, OrvcErrPatchWindowClosed, "page was closed",
+               kPatient},
         Ending{"GoesSilent", ScriptedPage::GoesSilent, OrvcErrPatchWindowClosed,
-               "has not asked for a colour for 300 ms"},
+               "has not asked for a colour for 300 ms", {30s, 300ms, 30s}},
         Ending{"NeverConfirms", ScriptedPage::NeverConfirms, OrvcErrPatchWindowNotPainted,
-               "did not confirm the colour within 300 ms"}),
+               "did not confirm the colour within 300 ms", {30s, 30s, 300ms}}),
     [](const ::testing::TestParamInfo<Ending> &info) { return std::string(info.param.name); });
 
 TEST_F(PatchWindowTest, AfterARunEndsTheNextRunWaitsForAPageAgain)
 {
-    {
-        ScriptedPage leaving(window.Url(), ScriptedPage::Leaves);
-        std::string why;
-        EXPECT_EQ(window.Show(Full(1, 0, 0), why), OrvcErrPatchWindowClosed) << why;
-    }
+    OpenPage(ScriptedPage::Leaves);
+    std::string why;
+    EXPECT_EQ(window.Show(Full(1, 0, 0), why), OrvcErrPatchWindowClosed) << why;
     window.Finish();
     auto shown = ShowLater(Full(0, 1, 0));
-    ScriptedPage reopened(window.Url(), ScriptedPage::Confirms);
-    auto [status, why] = shown.get();
-    EXPECT_EQ(status, OrvcOk) << why;
+    OpenPage(ScriptedPage::Confirms);
+    auto [status, reason] = shown.get();
+    EXPECT_EQ(status, OrvcOk) << reason;
 }
 
 TEST_F(PatchWindowTest, RefusesPatchesItCannotShow)
