@@ -1,4 +1,4 @@
-#include "colourlib/spectral_sets.h"
+#include "colourlib/band_sets.h"
 
 #include <cmath>
 

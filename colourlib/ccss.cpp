@@ -2,7 +2,7 @@
 
 #include "colourlib/cgats_table.h"
 #include "colourlib/file_error.h"
-#include "colourlib/spectral_sets.h"
+#include "colourlib/band_sets.h"
 
 namespace orvi::colourlib {
 namespace {

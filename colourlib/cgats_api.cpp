@@ -8,7 +8,7 @@
 #include "colourlib/cgats_scan.h"
 #include "colourlib/cgats_table.h"
 #include "colourlib/file_error.h"
-#include "colourlib/spectral_sets.h"
+#include "colourlib/band_sets.h"
 
 using orvi::colourlib::CgatsDocument;
 using orvi::colourlib::CgatsTable;

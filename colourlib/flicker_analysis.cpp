@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "colourlib/flicker_spectrum.h"
+#include "colourlib/flicker_lines.h"
 
 namespace orvi::colourlib {
 namespace {

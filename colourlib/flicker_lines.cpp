@@ -1,4 +1,4 @@
-#include "colourlib/flicker_spectrum.h"
+#include "colourlib/flicker_lines.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "colourlib/spectral_sets.h"
+#include "colourlib/band_sets.h"
 
 namespace {
 
