@@ -13,6 +13,7 @@
 #include "orvi_colour.h"
 
 #include "colourlib/arguments.h"
+#include "colourlib/reason.h"
 
 using orvi::colourlib::AllFinite;
 using orvi::colourlib::NoneNull;
@@ -26,11 +27,7 @@ constexpr uint32_t kCurveEntries = 1024;
 
 void Say(const std::string &text, char *why, size_t whySize)
 {
-    if (why != nullptr && whySize > 0) {
-        const size_t length = std::min(text.size(), whySize - 1);
-        std::memcpy(why, text.data(), length);
-        why[length] = '\0';
-    }
+    orvi::colourlib::WriteWhy(why, whySize, text);
 }
 
 struct ProfileCloser {

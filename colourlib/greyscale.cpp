@@ -9,6 +9,7 @@
 
 #include "colourlib/arguments.h"
 #include "colourlib/tone_target.h"
+#include "colourlib/reason.h"
 
 using orvi::colourlib::AllFinite;
 using orvi::colourlib::NoneNull;
@@ -17,11 +18,7 @@ namespace {
 
 void Say(const std::string &text, char *why, size_t whySize)
 {
-    if (why != nullptr && whySize > 0) {
-        const size_t length = std::min(text.size(), whySize - 1);
-        std::memcpy(why, text.data(), length);
-        why[length] = '\0';
-    }
+    orvi::colourlib::WriteWhy(why, whySize, text);
 }
 
 // The index of the first step at `level`, or count when there is none.

@@ -8,6 +8,7 @@
 #include "orvi_colour.h"
 
 #include "colourlib/arguments.h"
+#include "colourlib/reason.h"
 
 using orvi::colourlib::AllFinite;
 using orvi::colourlib::NoneNull;
@@ -16,11 +17,7 @@ namespace {
 
 void Say(const std::string &text, char *why, size_t whySize)
 {
-    if (why != nullptr && whySize > 0) {
-        const size_t length = std::min(text.size(), whySize - 1);
-        std::memcpy(why, text.data(), length);
-        why[length] = '\0';
-    }
+    orvi::colourlib::WriteWhy(why, whySize, text);
 }
 
 bool UpVp(const OrvcXYZ_t &xyz, OrvcUpVp_t &upvp)

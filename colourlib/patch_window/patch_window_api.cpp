@@ -7,6 +7,7 @@
 
 #include "orvi_colour.h"
 #include "colourlib/patch_window/patch_window.h"
+#include "colourlib/reason.h"
 
 using orvi::colourlib::PatchWindow;
 using orvi::colourlib::PatchWindowTimes;
@@ -23,11 +24,7 @@ constexpr uint32_t kShortestPollMs = 50;
 
 void Say(const std::string &text, char *why, size_t whySize)
 {
-    if (why != nullptr && whySize > 0) {
-        size_t length = std::min(text.size(), whySize - 1);
-        std::memcpy(why, text.data(), length);
-        why[length] = '\0';
-    }
+    orvi::colourlib::WriteWhy(why, whySize, text);
 }
 
 std::chrono::milliseconds OrDefault(uint32_t ms, std::chrono::milliseconds fallback)
