@@ -40,6 +40,17 @@ void Require(OrvcStatus_t status, const char *why)
 
 } // namespace
 
+std::string WrittenCgats(OrvcCgats_t *cgats)
+{
+    char why[512] = "";
+    size_t needed = 0;
+    OrvcCgatsWrite(cgats, nullptr, 0, &needed, nullptr, 0);
+    std::string text(needed, '\0');
+    Require(OrvcCgatsWrite(cgats, text.data(), text.size(), &needed, why, sizeof why), why);
+    text.resize(needed - 1);
+    return text;
+}
+
 // A table of this tool: DESCRIPTOR, ORIGINATOR "orvi" and CREATED, then the keywords given.
 std::string ToolTable(const std::string &descriptor, const Keywords &keywords,
                       const std::vector<std::string> &fields,
@@ -70,12 +81,7 @@ std::string ToolTable(const std::string &descriptor, const Keywords &keywords,
         }
         Require(OrvcCgatsAddSet(table, cells.data(), why, sizeof why), why);
     }
-    size_t needed = 0;
-    OrvcCgatsWrite(created, nullptr, 0, &needed, nullptr, 0);
-    std::string text(needed, '\0');
-    Require(OrvcCgatsWrite(created, text.data(), text.size(), &needed, why, sizeof why), why);
-    text.resize(needed - 1);
-    return text;
+    return WrittenCgats(created);
 }
 
 std::string CreatedNow()

@@ -25,6 +25,9 @@ std::string FlickerCgats(const OrvcFlickerResult_t &result, const std::vector<ui
 
 // A CGATS.17 table of this tool: DESCRIPTOR, ORIGINATOR "orvi" and CREATED, then the keywords
 // given, the fields and the sets.
+// The CGATS text of a file held by the colour library, numbers written round-trip exact.
+std::string WrittenCgats(OrvcCgats_t *cgats);
+
 std::string ToolTable(const std::string &descriptor,
                       const std::vector<std::pair<std::string, std::string>> &keywords,
                       const std::vector<std::string> &fields,

@@ -143,12 +143,7 @@ std::string Ti3Text(const Keywords &keywords, const std::vector<MeasuredPatch> &
         }
         Require(OrvcCgatsAddSet(table, pointers.data(), why, sizeof why), why);
     }
-    size_t needed = 0;
-    OrvcCgatsWrite(created, nullptr, 0, &needed, nullptr, 0);
-    std::string text(needed, '\0');
-    Require(OrvcCgatsWrite(created, text.data(), text.size(), &needed, why, sizeof why), why);
-    text.resize(needed - 1);
-    return text;
+    return WrittenCgats(created);
 }
 
 PatchFile ReadMeasuredPatches(const std::string &path, const std::vector<PatchRow> &set)
