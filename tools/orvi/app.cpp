@@ -65,7 +65,8 @@ const std::map<std::string, std::string> kExamples = {
                    "  orvi uniformity --window --grid 3x3       asks to place the instrument"},
     {"whitepoint", "  orvi --simulate whitepoint --target d65 --plot white.svg\n"
                    "  orvi --simulate --format cgats whitepoint --target 6500 > white.cgats\n"
-                   "  orvi whitepoint --window --target 6500 --tolerance 0.002 --readings 3"},
+                   "  orvi whitepoint --window --target 6500 --tolerance 0.002 --readings 3\n"
+                   "  orvi whitepoint --window --target 0.3127,0.3290 --primaries bt709"},
 };
 
 // What --format cgats writes, for the commands whose table the examples do not show.
@@ -92,7 +93,8 @@ const std::map<std::string, std::string> kCgatsTables = {
     {"whitepoint", "written when the readings end, a set per reading: SAMPLE_ID, XYZ_X, XYZ_Y, "
                    "XYZ_Z, XYY_X, XYY_Y, DELTA_UPVP, DE2000, R_CHANGE_PERCENT, G_CHANGE_PERCENT, "
                    "B_CHANGE_PERCENT, WITHIN_IN_A_ROW, RANGE; keywords TARGET, TARGET_XYY_X, "
-                   "TARGET_XYY_Y, TOLERANCE_DELTA_UPVP, READINGS_IN_A_ROW, MAXIMUM_READINGS."},
+                   "TARGET_XYY_Y, PRIMARIES, TOLERANCE_DELTA_UPVP, READINGS_IN_A_ROW, "
+                   "MAXIMUM_READINGS."},
 };
 
 constexpr const char *kCommandFooter =

@@ -86,4 +86,12 @@ Keywords MeasurementKeywords(Session &session, const ChosenSource &chosen,
             {"PATCH_SOURCE", chosen.name}};
 }
 
+std::array<OrvcXYZ_t, 3> MeasurePrimaries(Session &session, ChosenSource &chosen,
+                                          const DisplayOptions &options)
+{
+    const std::vector<DisplayReading> readings =
+        MeasureOnDisplay(session, chosen, options, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+    return {readings[0].xyz, readings[1].xyz, readings[2].xyz};
+}
+
 } // namespace orvi::tool

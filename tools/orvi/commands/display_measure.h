@@ -54,4 +54,8 @@ using Keywords = std::vector<std::pair<std::string, std::string>>;
 Keywords MeasurementKeywords(Session &session, const ChosenSource &chosen,
                              const DisplayOptions &options);
 
+// The display's full red, green and blue (RGB 1, 0, 0; 0, 1, 0; 0, 0, 1), measured in one run.
+std::array<OrvcXYZ_t, 3> MeasurePrimaries(Session &session, ChosenSource &chosen,
+                                          const DisplayOptions &options);
+
 } // namespace orvi::tool

@@ -1,11 +1,13 @@
 // orvi uniformity: white (and optionally a grey) measured at each cell of a grid and compared
 // with the centre, with ISO 12646's limits as the default check; orvi whitepoint: continuous
-// readings of the white against a target, with which channel to raise or lower.
+// readings of the white against a target, with which channel to raise or lower by the display's
+// measured primaries.
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "tools/orvi/commands/display_measure.h"
 #include "tools/orvi/pictures/evaluation_plots.h"
 #include "tools/orvi/pictures/white_point_plot.h"
+#include "tools/orvi/files/cgats_readings.h"
 #include "tools/orvi/files/evaluation_cgats.h"
 #include "tools/orvi/files/file_writer.h"
 #include "tools/orvi/terminal.h"
@@ -193,6 +196,7 @@ struct WhitePointOptions {
     uint32_t within = 3;
     uint32_t maximum = 100;
     std::string plot;
+    std::string primaries = "measured";
 };
 
 OrvcxyY_t ParseWhiteTarget(const std::string &text)
@@ -251,25 +255,67 @@ void ShowWhiteReading(Session &session, RecordWriter *records, uint32_t number,
                     {"within", static_cast<int64_t>(white.inRow), ""}});
 }
 
+// The chromaticities the guidance splits the white among: the display's own, measured once
+// before the readings and named on the error stream, or BT.709's (null).
+std::optional<std::array<OrvcxyY_t, 3>> GuidancePrimaries(Session &session, ChosenSource &chosen,
+                                                          const WhitePointOptions &options)
+{
+    if (options.primaries == "bt709") {
+        return std::nullopt;
+    }
+    const std::array<OrvcXYZ_t, 3> xyz = MeasurePrimaries(session, chosen, options.display);
+    const char *names[] = {"red", "green", "blue"};
+    std::array<OrvcxyY_t, 3> primaries{};
+    std::string line = "display primaries:";
+    for (int c = 0; c < 3; ++c) {
+        if (!(xyz[c].Y > 0.0) || OrvcXYZToxyY(&xyz[c], &primaries[c]) != OrvcOk) {
+            throw ToolFailure(std::string("the display's ") + names[c] +
+                              " gave no light to measure (--primaries bt709 assumes BT.709's)");
+        }
+        line += std::string(" ") + names[c] + " " + Fixed(primaries[c].x, 4) + "," +
+                Fixed(primaries[c].y, 4);
+    }
+    *session.Options().err << line << "\n";
+    return primaries;
+}
+
+// The primaries the guidance used, for the CGATS table.
+std::string PrimariesText(const std::optional<std::array<OrvcxyY_t, 3>> &primaries)
+{
+    if (!primaries) {
+        return "BT.709 (assumed)";
+    }
+    std::string text = "measured";
+    const char *names[] = {"red", "green", "blue"};
+    for (int c = 0; c < 3; ++c) {
+        text += std::string(" ") + names[c] + " " + CgatsNumber((*primaries)[c].x) + "," +
+                CgatsNumber((*primaries)[c].y);
+    }
+    return text;
+}
+
 void RunWhitePoint(Session &session, const WhitePointOptions &options)
 {
     const OrvcxyY_t target = ParseWhiteTarget(options.target);
     ChosenSource chosen(session, options.display.source);
     const OutputFormat format = session.Options().format;
+    const std::optional<std::array<OrvcxyY_t, 3>> primaries =
+        GuidancePrimaries(session, chosen, options);
     const bool line = format == OutputFormat::Text && StandardErrorIsTerminal();
     std::unique_ptr<RecordWriter> records;
     if (!line && format != OutputFormat::Cgats) {
         records = std::make_unique<RecordWriter>(format, *session.Options().out);
     }
-    WhitePointTable table{options.target, target,          options.tolerance,
-                          options.within, options.maximum, {}};
+    WhitePointTable table{
+        options.target,           target, options.tolerance, options.within, options.maximum,
+        PrimariesText(primaries), {}};
     std::vector<WhiteReading> &readings = table.readings;
+    const OrvcxyY_t *split = primaries ? primaries->data() : nullptr;
     while (readings.size() < options.maximum &&
            (readings.empty() || readings.back().inRow < options.within)) {
         WhiteReading white;
         white.reading = MeasureOnDisplay(session, chosen, options.display, {{1, 1, 1}})[0];
-        if (OrvcWhitePointGuidance(&white.reading.xyz, &target, nullptr, &white.guidance) !=
-            OrvcOk) {
+        if (OrvcWhitePointGuidance(&white.reading.xyz, &target, split, &white.guidance) != OrvcOk) {
             throw ToolFailure("the white of this reading cannot be compared with the target");
         }
         const uint32_t before = readings.empty() ? 0 : readings.back().inRow;
@@ -341,6 +387,12 @@ void AddUniformityCommands(CLI::App &app, GlobalOptions &options)
         ->capture_default_str();
     whiteCommand->add_option("--readings", white->within, "Readings in a row within the tolerance")
         ->check(WholeNumber(1, 1000))
+        ->capture_default_str();
+    whiteCommand
+        ->add_option("--primaries", white->primaries,
+                     "Split the white among the display's primaries, measured first "
+                     "(measured), or assume BT.709's (bt709)")
+        ->check(CLI::IsMember({"measured", "bt709"}))
         ->capture_default_str();
     whiteCommand->add_option("--max", white->maximum, "Give up (exit 1) after this many readings")
         ->check(WholeNumber(1, 100000))

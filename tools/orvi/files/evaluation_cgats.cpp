@@ -150,6 +150,7 @@ std::string WhitePointCgats(Keywords keywords, const WhitePointTable &table)
     keywords.insert(keywords.end(), {{"TARGET", table.target},
                                      {"TARGET_XYY_X", CgatsNumber(table.targetXy.x)},
                                      {"TARGET_XYY_Y", CgatsNumber(table.targetXy.y)},
+                                     {"PRIMARIES", table.primaries},
                                      {"LUMINANCE_UNIT", "cd/m2"},
                                      {"TOLERANCE_DELTA_UPVP", CgatsNumber(table.tolerance)},
                                      {"READINGS_IN_A_ROW", std::to_string(table.within)},

@@ -58,8 +58,9 @@ struct WhitePointTable {
     std::string target; // as given
     OrvcxyY_t targetXy{};
     double tolerance = 0.0;
-    uint32_t within = 0;  // readings in a row that pass
-    uint32_t maximum = 0; // readings at most
+    uint32_t within = 0;   // readings in a row that pass
+    uint32_t maximum = 0;  // readings at most
+    std::string primaries; // those the guidance split the white among
     std::vector<WhiteReading> readings;
 };
 // A set per reading, in order; it passes when the last one ends a run of `within`.
