@@ -2,11 +2,11 @@
 // built in code, and with replies recorded from sessions on the virtual instrument.
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "colour/default_cmf.h"
 #include "generated_inputs.h"
 #include "instrument_session.h"
@@ -67,7 +67,7 @@ void DisplayDataSeeds(const fs::path &folder)
     for (const auto &[name, value] : {std::pair<const char *, double>{"nan_sample", std::nan("")},
                                       std::pair<const char *, double>{"huge_sample", 1e308}}) {
         Bytes spoilt = DisplayData(DisplayDataShape{});
-        std::memcpy(spoilt.data() + kFirstSample + 8 * 100, &value, sizeof value);
+        StoreLittle(value, spoilt.data() + kFirstSample + 8 * 100);
         WriteSeed(folder, name, spoilt);
     }
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "link/command_channel.h"
 #include "base/little_endian.h"
+#include "link/command_channel.h"
 #include "link/protocol.h"
 
 namespace orvi {
@@ -34,10 +34,10 @@ OrviStatus_t SendLED(CQuor2OrviCalibrator &instrument, uint8_t code, uint8_t tim
 {
     Exchange exchange;
     exchange.request[0] = kLEDCommand;
-    exchange.request[1] = code;
-    exchange.request[2] = time1;
-    exchange.request[3] = time2;
-    exchange.request[4] = count;
+    exchange.request[kLEDModeField] = code;
+    exchange.request[kLEDFirstTimeField] = time1;
+    exchange.request[kLEDSecondTimeField] = time2;
+    exchange.request[kLEDCountField] = count;
     return exchange.Run(instrument, kCommandTimeoutMs);
 }
 
@@ -52,11 +52,6 @@ double SecondTimeUnit(uint8_t code)
     default:
         return 0.0;
     }
-}
-
-uint16_t BigEndianValue(const uint8_t *bytes)
-{
-    return static_cast<uint16_t>((bytes[0] << 8) | bytes[1]);
 }
 
 } // namespace
@@ -132,7 +127,7 @@ OrviStatus_t ReadDiffuserPosition(CQuor2OrviCalibrator &instrument, uint8_t *pos
     exchange.request[0] = kDiffuserCommand;
     const OrviStatus_t status = exchange.Run(instrument, kCommandTimeoutMs);
     if (status == OrviSuccess) {
-        *position = exchange.reply[1];
+        *position = exchange.reply[kDiffuserPositionReply];
     }
     return status;
 }
@@ -142,19 +137,19 @@ OrviStatus_t ReadAnalogBlock(CQuor2OrviCalibrator &instrument, uint8_t selector,
 {
     Exchange exchange;
     exchange.request[0] = kAnalogCommand;
-    exchange.request[1] = selector;
-    exchange.request[2] = parameter8;
-    StoreLittle(parameter16, exchange.request + 3);
+    exchange.request[kAnalogSelectorField] = selector;
+    exchange.request[kAnalogParameter8Field] = parameter8;
+    StoreLittle(parameter16, exchange.request + kAnalogParameter16Field);
     const OrviStatus_t status = exchange.Run(instrument, instrument.Block().commandTimeoutMs);
     if (status != OrviSuccess) {
         return status;
     }
     if (selector == kAnalogSizeQuery) {
-        out[0] = exchange.reply[2];
+        out[0] = exchange.reply[kAnalogValuesReply];
         return OrviSuccess;
     }
     for (uint32_t i = 0; i < kAnalogBlockValues; ++i) {
-        out[i] = BigEndianValue(exchange.reply + 2 + 2 * i);
+        out[i] = LoadBig<uint16_t>(exchange.reply + kAnalogValuesReply + 2 * i);
     }
     return OrviSuccess;
 }
@@ -209,7 +204,7 @@ OrviStatus_t EnterBootLoaderMode(CQuor2OrviCalibrator &instrument)
     }
     uint8_t request[kReportLength] = {};
     request[0] = kBootLoaderCommand;
-    StoreLittle(kBootLoaderConfirmation, request + 1);
+    StoreLittle(kBootLoaderConfirmation, request + kBootLoaderConfirmationField);
     uint32_t written = 0;
     const LinkResult sent = instrument.SendData(request, &written);
     if (sent == LinkResult::Timeout) {

@@ -9,7 +9,6 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t kCapacityReplyByte = 5;
 constexpr uint16_t kFirstLargeFirmware = 528;
 constexpr uint16_t kFirstQueriedFirmware = 538;
 constexpr uint16_t kSmallCapacity = 9;
@@ -49,12 +48,12 @@ OrviStatus_t QueryMaxMatrixCount(CQuor2OrviCalibrator &instrument, uint16_t *max
     uint8_t request[kReportLength] = {};
     uint8_t reply[kReportLength] = {};
     uint32_t replyLength = 0;
-    request[1] = kSubDirectConnectCapacity;
+    request[kIdentitySubCodeField] = kSubDirectConnectCapacity;
     status = DoCommand(instrument, request, kPayloadLength, reply, &replyLength, kCommandTimeoutMs);
     if (status != OrviSuccess) {
         return status;
     }
-    *maximum = static_cast<uint16_t>(reply[kCapacityReplyByte] + 1);
+    *maximum = static_cast<uint16_t>(reply[kDirectConnectCapacityReply] + 1);
     return OrviSuccess;
 }
 
