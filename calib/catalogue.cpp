@@ -92,7 +92,12 @@ int32_t AppendMappedEntries(CQuor2OrviCalibrator &instrument)
     if (!mapping) {
         return kEDROk;
     }
-    MappingFileReader reader(mapping.get());
+    std::string text;
+    if (!ReadToEnd(mapping.get(), text)) {
+        return kEDROutOfMemory;
+    }
+    mapping.reset();
+    MappingFileReader reader(text);
     char name[sizeof(CalibrationEntry::path)];
     const size_t room = sizeof name - folder.size(); // folder and name must fit an entry's path
     while (instrument.catalogueCount < kMappedEntryLimit) {

@@ -52,7 +52,7 @@ if(TARGET orvi_tool)
     install(FILES ${ORVI_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
   endif()
 endif()
-if(WIN32)
+if(WIN32 AND ORVI_MSVC_IMPORT_LIBRARIES)
   # For MSVC: each DLL's .def file beside it, its import library with the MinGW one.
   install(FILES $<TARGET_FILE_DIR:orvi>/orvi.def DESTINATION ${CMAKE_INSTALL_BINDIR}
           COMPONENT development)

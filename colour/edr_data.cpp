@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "base/file_open.h"
 #include "base/text_field.h"
@@ -16,20 +17,13 @@ constexpr size_t kMagicWidth = 24;
 constexpr size_t kTagWidth = 16;
 constexpr size_t kValueBytes = 8;
 
-// The bytes a reader draws from: a caller's buffer or an open file.
+// The bytes of a buffer, taken from its start.
 class ByteSource {
 public:
-    virtual ~ByteSource() = default;
-    virtual uint64_t Remaining() const = 0;
+    ByteSource(const uint8_t *data, size_t length) : data_(data), remaining_(length) {}
+    size_t Remaining() const { return remaining_; }
     // The next n bytes into out; false when fewer than n are left.
-    virtual bool Take(uint8_t *out, size_t n) = 0;
-};
-
-class BufferSource final : public ByteSource {
-public:
-    BufferSource(const uint8_t *data, uint32_t length) : data_(data), remaining_(length) {}
-    uint64_t Remaining() const override { return remaining_; }
-    bool Take(uint8_t *out, size_t n) override
+    bool Take(uint8_t *out, size_t n)
     {
         if (n > remaining_) {
             return false;
@@ -42,26 +36,7 @@ public:
 
 private:
     const uint8_t *data_;
-    uint64_t remaining_;
-};
-
-class FileSource final : public ByteSource {
-public:
-    FileSource(std::FILE *file, uint64_t size) : file_(file), remaining_(size) {}
-    uint64_t Remaining() const override { return remaining_; }
-    bool Take(uint8_t *out, size_t n) override
-    {
-        if (n > remaining_ || std::fread(out, 1, n, file_) != n) {
-            remaining_ = 0;
-            return false;
-        }
-        remaining_ -= n;
-        return true;
-    }
-
-private:
-    std::FILE *file_;
-    uint64_t remaining_;
+    size_t remaining_;
 };
 
 void ClearLinkField(uint8_t *record, size_t size)
@@ -243,7 +218,12 @@ int32_t CEDRData::ReadDataFile(const char *path, bool applyCorrection)
     if (!file || !RemainingFileBytes(file.get(), &size)) {
         return kEDRCannotOpen;
     }
-    FileSource source(file.get(), size);
+    std::string bytes;
+    if (!ReadToEnd(file.get(), bytes)) {
+        return kEDROutOfMemory;
+    }
+    file.reset();
+    ByteSource source(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
     return Load(source, *this, applyCorrection);
 }
 
@@ -255,7 +235,7 @@ int32_t CEDRData::ReadDataBuffer(const uint8_t *data, uint32_t length, bool appl
     if (data == nullptr || length == 0) {
         return kEDRCannotOpen;
     }
-    BufferSource source(data, length);
+    ByteSource source(data, length);
     return Load(source, *this, applyCorrection);
 }
 

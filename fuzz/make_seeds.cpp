@@ -90,30 +90,14 @@ void CMFSeeds(const fs::path &folder)
               ToBytes("<CMFDATA> 1" + std::string(4096, '0') + " <CMFDATA>1"));
 }
 
-// The mapping text escaped for the fuzzer's string reader, then the display-data bytes.
-Bytes MappingSeed(const std::string &mapping, const Bytes &edr)
-{
-    std::string escaped;
-    for (const char c : mapping) {
-        escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
-    }
-    Bytes seed = ToBytes(escaped + "\\.");
-    seed.insert(seed.end(), edr.begin(), edr.end());
-    return seed;
-}
-
 void MappingSeeds(const fs::path &folder)
 {
-    const Bytes three = DisplayData(DisplayDataShape{});
     WriteSeed(folder, "three_files",
-              MappingSeed(orvi_inputs::MappingText({"good3.edr", "good5.edr", "fuzz.edr"}), three));
-    WriteSeed(
-        folder, "missing_file",
-        MappingSeed(orvi_inputs::MappingText({"good3.edr", "missing.edr", "good5.edr"}), three));
-    WriteSeed(folder, "blank_lines", MappingSeed("\n\n  7, fuzz.edr\r\n8,fuzz.edr", three));
-    WriteSeed(
-        folder, "more_than_fit",
-        MappingSeed(orvi_inputs::MappingText(std::vector<std::string>(70, "good3.edr")), three));
+              ToBytes(orvi_inputs::MappingText({"good3.edr", "good5.edr", "fuzz.edr"})));
+    WriteSeed(folder, "blank_lines", ToBytes("\n\n  7, fuzz.edr\r\n8,fuzz.edr"));
+    WriteSeed(folder, "long_name", ToBytes("1," + std::string(600, 'n') + "\n2,b\n"));
+    WriteSeed(folder, "more_than_fit",
+              ToBytes(orvi_inputs::MappingText(std::vector<std::string>(70, "good3.edr"))));
 }
 
 // CGATS texts for the colour-file readers: a CCSS, a CCMX, a file of several tables, and the

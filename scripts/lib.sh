@@ -77,7 +77,7 @@ orvi_configure_options() {
     # several threads, and liborvi-colour's suite, optimised since instrumented code runs several
     # times slower.
     tsan) echo "-DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVI_SANITIZE_THREAD=ON -DORVI_BUILD_TOOLS=OFF -DORVI_BUILD_EXAMPLES=OFF -DORVI_TEST_SUITES=threads;interface;sim;colourlib" ;;
-    windows) echo "-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=$ORVI_ROOT/cmake/mingw-w64-x86_64.cmake" ;;
+    windows) echo "-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=$ORVI_ROOT/cmake/mingw-w64-x86_64.cmake -DORVI_MSVC_IMPORT_LIBRARIES=ON -DORVI_GTEST_SOURCE_DIR=/usr/src/googletest" ;;
     *)
         echo "unknown configuration: $1" >&2
         return 1
@@ -123,6 +123,16 @@ orvi_fetch_debian_source() {
     [[ -n "$unpacked" ]] && mv "$unpacked" "$root/source"
 }
 
+# CLI11 is header-only, but its CMake package names the host's /usr/include, which the MinGW
+# compiler must not search: the cross build gets a prefix of its own holding only CLI11.
+orvi_cli11_prefix() {
+    local prefix="$ORVI_BUILD_ROOT/sources/cli11"
+    mkdir -p "$prefix/include" "$prefix/share/cmake"
+    ln -sfn /usr/include/CLI "$prefix/include/CLI"
+    ln -sfn /usr/share/cmake/CLI11 "$prefix/share/cmake/CLI11"
+    printf '%s\n' "$prefix"
+}
+
 # Configure and build one configuration (incrementally when it was built before); extra
 # arguments go to cmake --build.
 orvi_build() {
@@ -136,6 +146,7 @@ orvi_build() {
         orvi_fetch_debian_source cpp-httplib httplib.h || return 1
         options+=" -DORVI_LCMS2_SOURCE_DIR=$ORVI_BUILD_ROOT/sources/lcms2/source"
         options+=" -DORVI_HTTPLIB_SOURCE_DIR=$ORVI_BUILD_ROOT/sources/cpp-httplib/source"
+        options+=" -DCLI11_DIR=$(orvi_cli11_prefix)/share/cmake/CLI11"
     fi
     orvi_log "Building $config in $dir"
     mkdir -p "$dir"

@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/file_open.h"
 #include "colour/mapping_file.h"
-#include "support/calib_fixtures.h"
 
 using namespace orvi;
 
@@ -43,13 +41,8 @@ TEST(MappingFileReader, LinesUpToTheFirstOfAnotherForm)
          {std::string(15, 'n')},
          MappingLine::kEnd},
     };
-    orvi_test::TempFolder folder;
-    int index = 0;
     for (const MappingCase &c : cases) {
-        const std::string path = folder.Write("map" + std::to_string(index++) + ".txt", c.text);
-        FilePtr file = OpenUtf8Path(path.c_str(), "r");
-        ASSERT_NE(file, nullptr);
-        MappingFileReader reader(file.get());
+        MappingFileReader reader(c.text);
         std::vector<std::string> names;
         char name[16];
         MappingLine line;
