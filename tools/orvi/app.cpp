@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 
+#include "tools/orvi/command_line.h"
 #include "tools/orvi/commands/cli_checks.h"
 #include "tools/orvi/commands/commands.h"
 #include "tools/orvi/tool_error.h"

@@ -8,7 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "tools/orvi/app.h"
+#include "tools/orvi/command_line.h"
 #include "tools/orvi/manual/manual_page.h"
 
 namespace {

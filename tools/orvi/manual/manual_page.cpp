@@ -5,7 +5,7 @@
 #include <sstream>
 #include <vector>
 
-#include "tools/orvi/app.h"
+#include "tools/orvi/command_line.h"
 #include "tools/orvi/manual/roff.h"
 
 namespace orvi::tool {
