@@ -45,7 +45,7 @@ void ClearLinkField(uint8_t *record, size_t size)
 }
 
 // count doubles, checked against what the source still holds before anything is allocated.
-int32_t TakeValues(ByteSource &source, int32_t count, std::vector<double> &values)
+EDRStatus TakeValues(ByteSource &source, int32_t count, std::vector<double> &values)
 {
     if (count < 0 || static_cast<uint64_t>(count) > source.Remaining() / kValueBytes) {
         return kEDRTruncated;
@@ -65,7 +65,7 @@ int32_t TakeValues(ByteSource &source, int32_t count, std::vector<double> &value
     return kEDROk;
 }
 
-int32_t TakeSpectralRecord(ByteSource &source, EDRDisplayRecord &display)
+EDRStatus TakeSpectralRecord(ByteSource &source, EDRDisplayRecord &display)
 {
     auto spectral = std::make_unique<EDRSpectralRecord>();
     if (!source.Take(spectral->raw, kEDRSpectralRecordSize)) {
@@ -76,12 +76,12 @@ int32_t TakeSpectralRecord(ByteSource &source, EDRDisplayRecord &display)
     }
     ClearLinkField(spectral->raw, kEDRSpectralRecordSize);
     const auto count = LoadLittle<int32_t>(spectral->raw + 16);
-    const int32_t status = TakeValues(source, count, spectral->values);
+    const EDRStatus status = TakeValues(source, count, spectral->values);
     display.spectral = std::move(spectral);
     return status;
 }
 
-int32_t TakeDisplayRecords(ByteSource &source, CEDRData &store)
+EDRStatus TakeDisplayRecords(ByteSource &source, CEDRData &store)
 {
     const int32_t count = store.Header().DisplayCount();
     const bool withSpectra = store.Header().SpectralFlag() == 1;
@@ -95,7 +95,7 @@ int32_t TakeDisplayRecords(ByteSource &source, CEDRData &store)
         }
         ClearLinkField(display.raw, kEDRDisplayRecordSize);
         if (withSpectra) {
-            const int32_t status = TakeSpectralRecord(source, display);
+            const EDRStatus status = TakeSpectralRecord(source, display);
             if (status != kEDROk) {
                 return status;
             }
@@ -106,7 +106,7 @@ int32_t TakeDisplayRecords(ByteSource &source, CEDRData &store)
 }
 
 // The optional trailing record; fewer than its size in bytes left means there is none.
-int32_t TakeCorrectionRecord(ByteSource &source, CEDRData &store)
+EDRStatus TakeCorrectionRecord(ByteSource &source, CEDRData &store)
 {
     uint8_t raw[kEDRCorrectionRecordSize];
     if (source.Remaining() < kEDRCorrectionRecordSize) {
@@ -121,12 +121,12 @@ int32_t TakeCorrectionRecord(ByteSource &source, CEDRData &store)
     auto correction = std::make_unique<EDRCorrectionRecord>();
     std::memcpy(correction->name, raw + 16, kEDRTextSize);
     correction->count = LoadLittle<int32_t>(raw + 80);
-    const int32_t status = TakeValues(source, correction->count, correction->factors);
+    const EDRStatus status = TakeValues(source, correction->count, correction->factors);
     store.correction = std::move(correction);
     return status;
 }
 
-int32_t TakeAll(ByteSource &source, CEDRData &store)
+EDRStatus TakeAll(ByteSource &source, CEDRData &store)
 {
     if (!source.Take(store.header, kEDRHeaderSize)) {
         return kEDRShortHeader;
@@ -134,13 +134,13 @@ int32_t TakeAll(ByteSource &source, CEDRData &store)
     if (!FieldHoldsText(store.header, kMagicWidth, "EDR DATA1")) {
         return kEDRBadMagic;
     }
-    const int32_t status = TakeDisplayRecords(source, store);
+    const EDRStatus status = TakeDisplayRecords(source, store);
     return status != kEDROk ? status : TakeCorrectionRecord(source, store);
 }
 
-int32_t Load(ByteSource &source, CEDRData &store, bool applyCorrection)
+EDRStatus Load(ByteSource &source, CEDRData &store, bool applyCorrection)
 {
-    int32_t status = kEDROk;
+    EDRStatus status = kEDROk;
     try {
         status = TakeAll(source, store);
     } catch (const std::bad_alloc &) {
@@ -208,7 +208,7 @@ void EDRHeaderView::LabelSuffix(char *out, size_t outSize) const
     CopyHeaderText(bytes, 488, out, outSize);
 }
 
-int32_t CEDRData::ReadDataFile(const char *path, bool applyCorrection)
+EDRStatus CEDRData::ReadDataFile(const char *path, bool applyCorrection)
 {
     if (loaded != 0) {
         return kEDRAlreadyLoaded;
@@ -227,7 +227,7 @@ int32_t CEDRData::ReadDataFile(const char *path, bool applyCorrection)
     return Load(source, *this, applyCorrection);
 }
 
-int32_t CEDRData::ReadDataBuffer(const uint8_t *data, uint32_t length, bool applyCorrection)
+EDRStatus CEDRData::ReadDataBuffer(const uint8_t *data, uint32_t length, bool applyCorrection)
 {
     if (loaded != 0) {
         return kEDRAlreadyLoaded;
@@ -239,7 +239,7 @@ int32_t CEDRData::ReadDataBuffer(const uint8_t *data, uint32_t length, bool appl
     return Load(source, *this, applyCorrection);
 }
 
-int32_t CEDRData::GetSpectralData(int32_t index, int32_t *count, const double **values) const
+EDRStatus CEDRData::GetSpectralData(int32_t index, int32_t *count, const double **values) const
 {
     if (loaded == 0) {
         return kEDRNotLoaded;

@@ -72,11 +72,14 @@ public:
     CEDRData(const CEDRData &) = delete;
     CEDRData &operator=(const CEDRData &) = delete;
 
-    // 0, or -701..-707 (-710 when memory runs out). A failure leaves the store empty.
-    int32_t ReadDataFile(const char *path, bool applyCorrection);
-    int32_t ReadDataBuffer(const uint8_t *data, uint32_t length, bool applyCorrection);
-    // N and the address of record index's values (valid until Release): 0, -700, -714, -708, -709.
-    int32_t GetSpectralData(int32_t index, int32_t *count, const double **values) const;
+    // kEDROk, kEDRAlreadyLoaded, kEDRCannotOpen (also for a null or empty buffer), or a reading
+    // failure from kEDRShortHeader to kEDRBadRecordTag (kEDROutOfMemory when memory runs out). A
+    // failure leaves the store empty.
+    EDRStatus ReadDataFile(const char *path, bool applyCorrection);
+    EDRStatus ReadDataBuffer(const uint8_t *data, uint32_t length, bool applyCorrection);
+    // N and the address of record index's values (valid until Release): kEDROk, kEDRNotLoaded,
+    // kEDRMissingOutput, kEDRIndexOutOfRange or kEDRNoSpectra.
+    EDRStatus GetSpectralData(int32_t index, int32_t *count, const double **values) const;
     // Multiplies every 351-value spectrum by the correction factors, when spectra and a correction
     // record of 351 factors were read; any other correction record is not applied.
     void ApplyCorrection();

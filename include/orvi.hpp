@@ -338,15 +338,15 @@ struct Uncertain {
 /// One channel of a reading: its range, its light after the dark signal and its bound (Hz).
 struct ChannelVerdict {
     Range range;     ///< under, over or within the channel's range
-    Uncertain light; ///< the light after the dark signal, with its bound
+    Uncertain light; ///< the light after the dark signal, with its bound (Hz)
 };
 
 /// The verdict on a reading (OrviGetReadingVerdict): the limits are those of orvi.h.
 struct ReadingVerdict {
     ReadingKind kind;                       ///< emissive or ambient
-    Range range;                            ///< the reading's range (the worst channel's)
+    Range range;                            ///< the reading as a whole
     std::array<ChannelVerdict, 3> channels; ///< R, G, B
-    Uncertain Y;                            ///< the luminance with its bound
+    Uncertain Y;                            ///< Y in its matrix's units, with its bound
     std::optional<Uncertain> x;             ///< empty when X + Y + Z is 0
     std::optional<Uncertain> y;             ///< empty when X + Y + Z is 0
 };
@@ -400,10 +400,10 @@ using Seconds = std::chrono::duration<double>;
 
 /// The LED settings of OrviSetLEDControl / OrviGetLEDControlSettings.
 struct LEDSettings {
-    LEDMode mode;       ///< steady, blinking or blinking slowly
-    Seconds time1;      ///< the first time of the LED pattern
-    Seconds time2;      ///< the second time of the LED pattern
-    std::uint8_t count; ///< how many times the pattern repeats
+    LEDMode mode;       ///< single, blink or slow blink
+    Seconds time1;      ///< the first time (OrviSetLEDControl's time1)
+    Seconds time2;      ///< the second time, not sent for LEDMode::Single
+    std::uint8_t count; ///< the number of repetitions
 };
 
 /// Identity of an instrument (OrviGetDeviceInfo).

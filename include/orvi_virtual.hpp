@@ -187,7 +187,7 @@ public:
         OrviVirtualSetCaptureModel(instrument_, model, counts_per_candela);
         return *this;
     }
-    /// Locks or unlocks the instrument, as its lock flag reports it.
+    /// Locks or unlocks the instrument directly.
     VirtualInstrument &set_locked(bool locked)
     {
         OrviVirtualSetLocked(instrument_, locked ? 1 : 0);

@@ -1,6 +1,7 @@
 // The instrument object: one per registered instrument; its address is the instrument handle.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -31,6 +32,8 @@ public:
     // attached. The instrument's answer does not matter.
     void CloseInstrument();
 
+    // A copy of entry at the end of the catalogue, or null when it is full or memory runs out.
+    CalibrationEntry *AppendToCatalogue(const CalibrationEntry &entry);
     // Frees every catalogue entry; the count becomes 0 and currentEntry null.
     void ClearCatalogue();
 
@@ -49,9 +52,11 @@ public:
     CMatrixGenerator generator;
     char lastDisplayFile[kFolderTextSize];
     CalibrationEntry *currentEntry;
-    // Owned: each entry is made with new and freed by ClearCatalogue.
+    // The first catalogueCount entries, in order, as OrviGetCalibrationList hands them out; each
+    // is owned by catalogueEntries at the same index.
     CalibrationEntry *catalogue[kCatalogueCapacity] = {};
     uint32_t catalogueCount;
+    std::array<std::unique_ptr<CalibrationEntry>, kCatalogueCapacity> catalogueEntries;
     double emissiveCMF[kSpectralTripleSize];
     double ambientCMF[kSpectralTripleSize];
     std::unique_ptr<uint8_t[]> calibrationBuffer;
