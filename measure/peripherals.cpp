@@ -80,7 +80,7 @@ OrviStatus_t SetLEDControl(CQuor2OrviCalibrator &instrument, uint32_t mode, doub
                            double time2, uint8_t count)
 {
     OrviMeasurementStateBlock_t &block = instrument.Block();
-    if (GetOpenState(block) == OpenState::Closed) {
+    if (IsClosed(block)) {
         return OrviErrDeviceNotOpen;
     }
     const uint8_t code = LEDCodeFromMode(mode);
@@ -106,7 +106,7 @@ OrviStatus_t GetLEDControlSettings(CQuor2OrviCalibrator &instrument, uint32_t *m
                                    double *time2, uint8_t *count)
 {
     const OrviMeasurementStateBlock_t &block = instrument.Block();
-    if (GetOpenState(block) != OpenState::Open) {
+    if (!IsOpen(block)) {
         return OrviErrDeviceNotOpen;
     }
     *mode = LEDModeFromCode(block.ledMode);
@@ -156,7 +156,7 @@ OrviStatus_t ReadAnalogBlock(CQuor2OrviCalibrator &instrument, uint8_t selector,
 
 OrviStatus_t GetAnalogSensorBufferSize(CQuor2OrviCalibrator &instrument, uint16_t *size)
 {
-    if (GetOpenState(instrument.Block()) != OpenState::Open) {
+    if (!IsOpen(instrument.Block())) {
         return OrviErrDeviceNotOpen;
     }
     return ReadAnalogBlock(instrument, kAnalogSizeQuery, 0, 0, size);
@@ -165,7 +165,7 @@ OrviStatus_t GetAnalogSensorBufferSize(CQuor2OrviCalibrator &instrument, uint16_
 OrviStatus_t MeasureAnalogSensor(CQuor2OrviCalibrator &instrument, uint8_t parameter8,
                                  uint16_t parameter16, uint16_t *out)
 {
-    if (GetOpenState(instrument.Block()) != OpenState::Open) {
+    if (!IsOpen(instrument.Block())) {
         return OrviErrDeviceNotOpen;
     }
     uint16_t valid = 0;
@@ -199,7 +199,7 @@ OrviStatus_t MeasureAnalogSensorSingle(CQuor2OrviCalibrator &instrument, uint16_
 
 OrviStatus_t EnterBootLoaderMode(CQuor2OrviCalibrator &instrument)
 {
-    if (GetOpenState(instrument.Block()) != OpenState::Open) {
+    if (!IsOpen(instrument.Block())) {
         return OrviErrDeviceNotOpen;
     }
     uint8_t request[kReportLength] = {};

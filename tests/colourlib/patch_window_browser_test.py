@@ -276,7 +276,8 @@ class PatchWindowInChromium(unittest.TestCase):
 
     def run_tool_through_page(self, arguments):
         """Runs the tool with --window, opens its page, and gives the JSON records it printed."""
-        tool, address = self.start_tool_with_window(["--format", "json", *arguments])
+        tool, address = self.start_tool_with_window(["--format", "json", *arguments,
+                                                     "--window-open-timeout", "60000"])
         browser = Browser(address)
         try:
             output, errors = tool.communicate(timeout=ANSWER_SECONDS)

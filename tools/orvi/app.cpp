@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 
+#include "tools/orvi/command_line.h"
 #include "tools/orvi/commands/cli_checks.h"
 #include "tools/orvi/commands/commands.h"
 #include "tools/orvi/tool_error.h"
@@ -11,14 +12,17 @@ namespace orvi::tool {
 
 namespace {
 
-constexpr const char *kFooter = R"(
+constexpr const char *kToolExamples =
+    "  orvi --simulate measure                 a reading from the virtual instrument\n"
+    "  orvi list                               the instruments attached\n"
+    "  orvi measure --count 10 --format csv    ten readings as CSV, then their summary\n"
+    "  orvi --version                          the tool's and the library's versions";
+
+constexpr const char *kFooterNotes = R"(
 Exit status: 0 success, 1 instrument or measurement failure, 2 usage error.
 Run 'orvi COMMAND --help' for the options of a command.
 Examples:
-  orvi --simulate measure                 a reading from the virtual instrument
-  orvi list                               the instruments attached
-  orvi measure --count 10 --format csv    ten readings as CSV, then their summary
-  orvi --version                          the tool's and the library's versions)";
+)";
 
 // Examples for each command's --help, by command name.
 const std::map<std::string, std::string> kExamples = {
@@ -76,9 +80,8 @@ constexpr const char *kCommandFooter =
 void DescribeCommands(CLI::App &parent)
 {
     for (CLI::App *command : parent.get_subcommands([](CLI::App *) { return true; })) {
-        const auto examples = kExamples.find(command->get_name());
-        const std::string text =
-            examples == kExamples.end() ? "" : "\nExamples:\n" + examples->second + "\n";
+        const std::string examples = CommandExamples(command->get_name());
+        const std::string text = examples.empty() ? "" : "\nExamples:\n" + examples + "\n";
         command->footer(text + kCommandFooter);
         DescribeCommands(*command);
     }
@@ -131,15 +134,23 @@ void AddGlobalOptions(CLI::App &app, GlobalOptions &options)
 
 } // namespace
 
-int RunOrvi(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
+std::string ToolExamples()
 {
-    CLI::App app{"orvi: measure displays and room light with the Orvi colorimeter."};
-    app.footer(kFooter);
+    return kToolExamples;
+}
+
+std::string CommandExamples(const std::string &name)
+{
+    const auto examples = kExamples.find(name);
+    return examples == kExamples.end() ? "" : examples->second;
+}
+
+void DefineOrvi(CLI::App &app, GlobalOptions &options)
+{
+    app.description("orvi: measure displays and room light with the Orvi colorimeter.");
+    app.footer(std::string(kFooterNotes) + kToolExamples);
     app.require_subcommand(1);
     app.fallthrough();
-    GlobalOptions options;
-    options.out = &out;
-    options.err = &err;
     AddGlobalOptions(app, options);
     AddDeviceCommands(app, options);
     AddMeasureCommands(app, options);
@@ -151,6 +162,15 @@ int RunOrvi(int argc, const char *const *argv, std::ostream &out, std::ostream &
     AddProfileCommand(app, options);
     AddUniformityCommands(app, options);
     DescribeCommands(app);
+}
+
+int RunOrvi(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
+{
+    CLI::App app;
+    GlobalOptions options;
+    options.out = &out;
+    options.err = &err;
+    DefineOrvi(app, options);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &error) {
