@@ -73,6 +73,9 @@ class ManualPage(unittest.TestCase):
         wide = [line for line in rendered.stdout.splitlines() if len(line) > 80]
         self.assertEqual(wide, [])
         self.assertGreater(len(rendered.stdout.splitlines()), 100)
+        # Typeset for PostScript too (man -t), whose fonts lack some of the terminal's glyphs.
+        typeset = run(GROFF, "-man", "-ww", "-z", PAGE)
+        self.assertEqual((typeset.returncode, typeset.stderr), (0, ""))
 
     def test_mandoc_lint_finds_nothing(self):
         lint = run(MANDOC, "-Tlint", PAGE)

@@ -251,6 +251,7 @@ std::string Summary(const CLI::App &app)
 std::string Header(const CLI::App &app, const std::string &version, const std::string &date)
 {
     return ".TH ORVI 1 " + date + " \"Orvi SDK " + Escape(version) + "\" \"User Commands\"\n" +
+           roff::GlyphFallbacks() +
            // Ragged right and no hyphenation: option names and command lines stay whole.
            ".ad l\n.nh\n"
            ".SH NAME\n" +

@@ -18,6 +18,11 @@ constexpr size_t kSourceLineBytes = 79;
 constexpr std::pair<uint32_t, const char *> kPlainGlyphs[] = {
     {'\\', "\\e"}, {'-', "\\-"}, {'\'', "\\(aq"}, {'`', "\\(ga"}, {'~', "\\(ti"}, {'^', "\\(ha"}};
 
+// Characters beyond ASCII that some devices lack, and how to draw them there.
+constexpr std::pair<uint32_t, const char *> kFallbacks[] = {
+    {0x0233, "\\o'y\\[a-]'"}, // ȳ: y with a macron struck over it
+};
+
 // The code point of the UTF-8 sequence at text[at], moving at past it.
 uint32_t NextCodePoint(std::string_view text, size_t &at)
 {
@@ -66,6 +71,16 @@ std::string Escape(std::string_view text)
         }
     }
     return escaped;
+}
+
+std::string GlyphFallbacks()
+{
+    std::string requests;
+    for (const auto &[point, drawing] : kFallbacks) {
+        const std::string glyph = Special(point);
+        requests += ".if !c" + glyph + " .fchar " + glyph + " " + drawing + "\n";
+    }
+    return requests;
 }
 
 std::string Bold(std::string_view text)

@@ -14,6 +14,10 @@ std::string Escape(std::string_view text);
 std::string Bold(std::string_view text);
 std::string Italic(std::string_view text);
 
+// Requests, for the start of a page, that draw the characters some output devices have no glyph
+// for (groff's PostScript fonts lack ȳ) from glyphs they have.
+std::string GlyphFallbacks();
+
 // Escaped text as text lines of a filled paragraph: broken at spaces into source lines of at most
 // 79 bytes (where a word allows), none starting with a control character. Ends with a newline.
 std::string TextLines(std::string_view escaped);
