@@ -76,11 +76,11 @@ EDRStatus AppendMappedEntries(CQuor2OrviCalibrator &instrument)
     const std::string folder = SupportFolder(instrument);
     FilePtr mapping = OpenUtf8Path((folder + kMappingFileName).c_str(), "r");
     if (!mapping) {
-        return kEDROk;
+        return EDRStatus::Ok;
     }
     std::string text;
     if (!ReadToEnd(mapping.get(), text)) {
-        return kEDROutOfMemory;
+        return EDRStatus::OutOfMemory;
     }
     mapping.reset();
     MappingFileReader reader(text);
@@ -88,21 +88,21 @@ EDRStatus AppendMappedEntries(CQuor2OrviCalibrator &instrument)
     const size_t room = sizeof name - folder.size(); // folder and name must fit an entry's path
     while (instrument.catalogueCount < kMappedEntryLimit) {
         const MappingLine line = reader.Next(name, room);
-        if (line == MappingLine::kEnd) {
+        if (line == MappingLine::End) {
             break;
         }
-        if (line == MappingLine::kTooLong) {
-            return kEDRCannotOpen;
+        if (line == MappingLine::TooLong) {
+            return EDRStatus::CannotOpen;
         }
         const std::string path = folder + name;
         CEDRData store;
-        if (store.ReadDataFile(path.c_str(), true) != kEDROk) {
-            return kEDRCannotOpen;
+        if (store.ReadDataFile(path.c_str(), true) != EDRStatus::Ok) {
+            return EDRStatus::CannotOpen;
         }
         instrument.AppendToCatalogue(MappedEntry(store.Header(), path));
         store.Release();
     }
-    return kEDROk;
+    return EDRStatus::Ok;
 }
 
 // The display data the caller supplied last: the kept buffer copy, else the file. The kept copy
@@ -113,15 +113,15 @@ EDRStatus AppendUserEntry(CQuor2OrviCalibrator &instrument)
     if (instrument.calibrationBuffer) {
         instrument.AppendToCatalogue(UserEntry(EDRHeaderView{instrument.calibrationBuffer.get()},
                                                instrument.lastDisplayFile));
-        return kEDROk;
+        return EDRStatus::Ok;
     }
     CEDRData store;
-    if (store.ReadDataFile(instrument.lastDisplayFile, true) != kEDROk) {
-        return kEDRCannotOpen;
+    if (store.ReadDataFile(instrument.lastDisplayFile, true) != EDRStatus::Ok) {
+        return EDRStatus::CannotOpen;
     }
     instrument.AppendToCatalogue(UserEntry(store.Header(), instrument.lastDisplayFile));
     store.Release();
-    return kEDROk;
+    return EDRStatus::Ok;
 }
 
 } // namespace
@@ -143,14 +143,14 @@ EDRStatus RebuildCatalogue(CQuor2OrviCalibrator &instrument)
         // No sensitivities: nothing can be generated from them.
         SetIdentityMatrix(instrument);
         instrument.currentEntry = identity;
-        return kEDROk;
+        return EDRStatus::Ok;
     }
     if (CalibrationEntry *generic =
             instrument.AppendToCatalogue(NamedEntry(CalGenericCMF, "__Generic CMF__", 0))) {
         instrument.currentEntry = generic;
     }
     const EDRStatus status = AppendMappedEntries(instrument);
-    if (status != kEDROk || instrument.lastDisplayFile[0] == '\0') {
+    if (status != EDRStatus::Ok || instrument.lastDisplayFile[0] == '\0') {
         return status;
     }
     return AppendUserEntry(instrument);

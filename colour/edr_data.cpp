@@ -48,31 +48,31 @@ void ClearLinkField(uint8_t *record, size_t size)
 EDRStatus TakeValues(ByteSource &source, int32_t count, std::vector<double> &values)
 {
     if (count < 0 || static_cast<uint64_t>(count) > source.Remaining() / kValueBytes) {
-        return kEDRTruncated;
+        return EDRStatus::Truncated;
     }
     values.resize(static_cast<size_t>(count));
     uint8_t bytes[64 * kValueBytes];
     for (size_t done = 0; done < values.size();) {
         const size_t chunk = std::min<size_t>(values.size() - done, 64);
         if (!source.Take(bytes, chunk * kValueBytes)) {
-            return kEDRTruncated;
+            return EDRStatus::Truncated;
         }
         for (size_t k = 0; k < chunk; ++k) {
             values[done + k] = LoadLittle<double>(bytes + k * kValueBytes);
         }
         done += chunk;
     }
-    return kEDROk;
+    return EDRStatus::Ok;
 }
 
 EDRStatus TakeSpectralRecord(ByteSource &source, EDRDisplayRecord &display)
 {
     auto spectral = std::make_unique<EDRSpectralRecord>();
     if (!source.Take(spectral->raw, kEDRSpectralRecordSize)) {
-        return kEDRTruncated;
+        return EDRStatus::Truncated;
     }
     if (!FieldHoldsText(spectral->raw, kTagWidth, "SPECTRAL DATA")) {
-        return kEDRBadRecordTag;
+        return EDRStatus::BadRecordTag;
     }
     ClearLinkField(spectral->raw, kEDRSpectralRecordSize);
     const auto count = LoadLittle<int32_t>(spectral->raw + 16);
@@ -88,21 +88,21 @@ EDRStatus TakeDisplayRecords(ByteSource &source, CEDRData &store)
     for (int32_t i = 0; i < count; ++i) {
         EDRDisplayRecord display{};
         if (!source.Take(display.raw, kEDRDisplayRecordSize)) {
-            return kEDRTruncated;
+            return EDRStatus::Truncated;
         }
         if (!FieldHoldsText(display.raw, kTagWidth, "DISPLAY DATA")) {
-            return kEDRBadDisplayTag;
+            return EDRStatus::BadDisplayTag;
         }
         ClearLinkField(display.raw, kEDRDisplayRecordSize);
         if (withSpectra) {
             const EDRStatus status = TakeSpectralRecord(source, display);
-            if (status != kEDROk) {
+            if (status != EDRStatus::Ok) {
                 return status;
             }
         }
         store.records.push_back(std::move(display));
     }
-    return kEDROk;
+    return EDRStatus::Ok;
 }
 
 // The optional trailing record; fewer than its size in bytes left means there is none.
@@ -110,13 +110,13 @@ EDRStatus TakeCorrectionRecord(ByteSource &source, CEDRData &store)
 {
     uint8_t raw[kEDRCorrectionRecordSize];
     if (source.Remaining() < kEDRCorrectionRecordSize) {
-        return kEDROk;
+        return EDRStatus::Ok;
     }
     if (!source.Take(raw, kEDRCorrectionRecordSize)) {
-        return kEDRTruncated;
+        return EDRStatus::Truncated;
     }
     if (!FieldHoldsText(raw, kTagWidth, "CORRECTION DATA")) {
-        return kEDRBadRecordTag;
+        return EDRStatus::BadRecordTag;
     }
     auto correction = std::make_unique<EDRCorrectionRecord>();
     std::memcpy(correction->name, raw + 16, kEDRTextSize);
@@ -129,24 +129,24 @@ EDRStatus TakeCorrectionRecord(ByteSource &source, CEDRData &store)
 EDRStatus TakeAll(ByteSource &source, CEDRData &store)
 {
     if (!source.Take(store.header, kEDRHeaderSize)) {
-        return kEDRShortHeader;
+        return EDRStatus::ShortHeader;
     }
     if (!FieldHoldsText(store.header, kMagicWidth, "EDR DATA1")) {
-        return kEDRBadMagic;
+        return EDRStatus::BadMagic;
     }
     const EDRStatus status = TakeDisplayRecords(source, store);
-    return status != kEDROk ? status : TakeCorrectionRecord(source, store);
+    return status != EDRStatus::Ok ? status : TakeCorrectionRecord(source, store);
 }
 
 EDRStatus Load(ByteSource &source, CEDRData &store, bool applyCorrection)
 {
-    EDRStatus status = kEDROk;
+    EDRStatus status = EDRStatus::Ok;
     try {
         status = TakeAll(source, store);
     } catch (const std::bad_alloc &) {
-        status = kEDROutOfMemory;
+        status = EDRStatus::OutOfMemory;
     }
-    if (status != kEDROk) {
+    if (status != EDRStatus::Ok) {
         store.Discard();
         return status;
     }
@@ -154,7 +154,7 @@ EDRStatus Load(ByteSource &source, CEDRData &store, bool applyCorrection)
     if (applyCorrection) {
         store.ApplyCorrection();
     }
-    return kEDROk;
+    return EDRStatus::Ok;
 }
 
 void CopyHeaderText(const uint8_t *header, size_t offset, char *out, size_t outSize)
@@ -211,16 +211,16 @@ void EDRHeaderView::LabelSuffix(char *out, size_t outSize) const
 EDRStatus CEDRData::ReadDataFile(const char *path, bool applyCorrection)
 {
     if (loaded != 0) {
-        return kEDRAlreadyLoaded;
+        return EDRStatus::AlreadyLoaded;
     }
     FilePtr file = path != nullptr ? OpenBytePath(path, "rb") : nullptr;
     uint64_t size = 0;
     if (!file || !RemainingFileBytes(file.get(), &size)) {
-        return kEDRCannotOpen;
+        return EDRStatus::CannotOpen;
     }
     std::string bytes;
     if (!ReadToEnd(file.get(), bytes)) {
-        return kEDROutOfMemory;
+        return EDRStatus::OutOfMemory;
     }
     file.reset();
     ByteSource source(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
@@ -230,10 +230,10 @@ EDRStatus CEDRData::ReadDataFile(const char *path, bool applyCorrection)
 EDRStatus CEDRData::ReadDataBuffer(const uint8_t *data, uint32_t length, bool applyCorrection)
 {
     if (loaded != 0) {
-        return kEDRAlreadyLoaded;
+        return EDRStatus::AlreadyLoaded;
     }
     if (data == nullptr || length == 0) {
-        return kEDRCannotOpen;
+        return EDRStatus::CannotOpen;
     }
     ByteSource source(data, length);
     return Load(source, *this, applyCorrection);
@@ -242,22 +242,22 @@ EDRStatus CEDRData::ReadDataBuffer(const uint8_t *data, uint32_t length, bool ap
 EDRStatus CEDRData::GetSpectralData(int32_t index, int32_t *count, const double **values) const
 {
     if (loaded == 0) {
-        return kEDRNotLoaded;
+        return EDRStatus::NotLoaded;
     }
     if (count == nullptr || values == nullptr) {
-        return kEDRMissingOutput;
+        return EDRStatus::MissingOutput;
     }
     if (index < 0 || index >= Header().DisplayCount() ||
         static_cast<size_t>(index) >= records.size()) {
-        return kEDRIndexOutOfRange;
+        return EDRStatus::IndexOutOfRange;
     }
     if (Header().SpectralFlag() != 1) {
-        return kEDRNoSpectra;
+        return EDRStatus::NoSpectra;
     }
     const EDRSpectralRecord &spectral = *records[static_cast<size_t>(index)].spectral;
     *count = static_cast<int32_t>(spectral.values.size());
     *values = spectral.values.data();
-    return kEDROk;
+    return EDRStatus::Ok;
 }
 
 void CEDRData::ApplyCorrection()

@@ -33,20 +33,20 @@ bool MappingFileReader::SkipInteger()
 MappingLine MappingFileReader::Next(char *name, size_t room)
 {
     if (!SkipInteger()) {
-        return MappingLine::kEnd;
+        return MappingLine::End;
     }
     size_t length = 0;
     for (int c = Get(); c != EOF && c != '\r' && c != '\n'; c = Get()) {
         if (length + 1 >= room) {
-            return MappingLine::kTooLong;
+            return MappingLine::TooLong;
         }
         name[length++] = static_cast<char>(c);
     }
     if (length == 0) {
-        return MappingLine::kEnd;
+        return MappingLine::End;
     }
     name[length] = '\0';
-    return MappingLine::kName;
+    return MappingLine::Name;
 }
 
 } // namespace orvi

@@ -7,9 +7,9 @@
 namespace orvi {
 
 enum class MappingLine {
-    kName,    // a file name was read
-    kEnd,     // end of the text, or a line of another form: reading stops
-    kTooLong, // the name does not fit the room given: reading stops
+    Name,    // a file name was read
+    End,     // end of the text, or a line of another form: reading stops
+    TooLong, // the name does not fit the room given: reading stops
 };
 
 // Reads the lines of a mapping file's text (its bytes as read in text mode), from its start.

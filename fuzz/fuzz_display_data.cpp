@@ -20,7 +20,7 @@ double Walk(const CEDRData &store)
     for (int32_t i = 0; i < displays && i < static_cast<int32_t>(store.records.size()); ++i) {
         int32_t count = 0;
         const double *values = nullptr;
-        if (store.GetSpectralData(i, &count, &values) == kEDROk) {
+        if (store.GetSpectralData(i, &count, &values) == EDRStatus::Ok) {
             for (int32_t k = 0; k < count; ++k) {
                 sum += values[k];
             }
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool correct = size > 0 && (data[size - 1] & 1) != 0; // the first bytes are the magic
 
     CEDRData store;
-    if (store.ReadDataBuffer(data, length, correct) == kEDROk) {
+    if (store.ReadDataBuffer(data, length, correct) == EDRStatus::Ok) {
         Walk(store);
     }
     store.Release();

@@ -17,7 +17,7 @@ void ReadAll(std::string_view text, size_t room)
     char name[sizeof(CalibrationEntry::path)];
     MappingFileReader reader(text);
     size_t names = 0;
-    while (reader.Next(name, room) == MappingLine::kName) {
+    while (reader.Next(name, room) == MappingLine::Name) {
         const size_t length = strnlen(name, room);
         if (length == room || std::memchr(name, '\n', length) != nullptr ||
             std::memchr(name, '\r', length) != nullptr || ++names * 3 > text.size()) {

@@ -15,7 +15,7 @@ CQuor2OrviCalibrator::CQuor2OrviCalibrator()
     std::memset(lastDisplayFile, 0, sizeof lastDisplayFile);
     calibrationBuffer.reset();
     calibrationBufferLength = 0;
-    directConnectState = 0;
+    directConnectState = DirectConnectState::Unknown;
     currentEntry = nullptr;
     std::memset(supportFolder, 0, sizeof supportFolder);
     std::memcpy(emissiveCMF, DefaultCMF, sizeof emissiveCMF);

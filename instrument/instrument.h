@@ -17,6 +17,13 @@ namespace orvi {
 constexpr uint32_t kFolderTextSize = 260;
 constexpr uint32_t kCatalogueCapacity = 64;
 
+// Whether the instrument offers direct-connect matrix slots: read from its memory once.
+enum class DirectConnectState : uint8_t {
+    Unknown,
+    Supported,
+    NotSupported,
+};
+
 class CQuor2CalibratorBase : public CZandelHIDDevice {
 public:
     ~CQuor2CalibratorBase() override = default;
@@ -61,7 +68,7 @@ public:
     double ambientCMF[kSpectralTripleSize];
     std::unique_ptr<uint8_t[]> calibrationBuffer;
     uint32_t calibrationBufferLength;
-    uint32_t directConnectState;
+    DirectConnectState directConnectState;
     // What the last emissive or ambient measurement saw, for OrviGetReadingVerdict.
     LastReading lastReading;
 };

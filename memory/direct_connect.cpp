@@ -60,7 +60,7 @@ OrviStatus_t QueryMaxMatrixCount(CQuor2OrviCalibrator &instrument, uint16_t *max
 OrviStatus_t DirectConnectSupported(CQuor2OrviCalibrator &instrument, uint32_t *supported)
 {
     *supported = 0;
-    if (instrument.directConnectState == kDirectConnectUnknown) {
+    if (instrument.directConnectState == DirectConnectState::Unknown) {
         uint8_t flag = 0;
         const OrviStatus_t status =
             ReadInternalMemory(instrument, kDirectConnectFlagAddress, 1, &flag);
@@ -69,12 +69,12 @@ OrviStatus_t DirectConnectSupported(CQuor2OrviCalibrator &instrument, uint32_t *
         }
         const bool offered = flag != kFlagNotSupported && flag != kFlagErased;
         instrument.directConnectState =
-            offered ? kDirectConnectSupported : kDirectConnectNotSupported;
+            offered ? DirectConnectState::Supported : DirectConnectState::NotSupported;
         if (flag == kFlagErased) {
             return OrviErrFunctionNotSupported;
         }
     }
-    if (instrument.directConnectState == kDirectConnectSupported) {
+    if (instrument.directConnectState == DirectConnectState::Supported) {
         *supported = 1;
     }
     return OrviSuccess;
