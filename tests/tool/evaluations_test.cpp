@@ -341,6 +341,96 @@ TEST_F(EvaluationsTest, ContrastGivesAnUnreadBlackAsABoundThatHoldsTheTruth)
     EXPECT_NE(text.out.find("contrast  "), std::string::npos) << text.out;
 }
 
+// Each step, patch and cell says whether its reading is one, as orvi measure does. The default
+// black is under range and keeps its figures; a display bright enough to put the sensors at
+// their ceiling (25000 cd/m²: its white over range, its 75 % grey and 80 % patch not) gives
+// readings over range, which lose every figure of their light and, with the white or centre
+// over range, every figure measured against it, and fail the limits with a sentence naming them.
+TEST(EvaluationOutputTest, EvaluationsShowEachReadingsRangeAndLeaveOutWhatItCannotGive)
+{
+    struct Row {
+        size_t index; // among the output's records
+        std::string range;
+        std::vector<std::string> absent; // null in JSON, empty in CSV
+        std::vector<std::string> present;
+    };
+    struct Case {
+        std::vector<std::string> command;
+        std::vector<Row> rows;
+        size_t summary;      // the index of the summary record
+        std::string leftOut; // its left_out
+        int exitCode;
+        std::string named; // in the failure's sentence
+    };
+    const std::vector<std::string> bright = {"--display-white", "25000"};
+    const std::vector<std::string> chromaticity = {"x", "y", "delta_uv", "cct", "delta_e2000"};
+    const std::vector<Case> cases = {
+        {{"greyscale", "--steps", "5", "--limits", "2,5"},
+         {{0, "under", {}, chromaticity}, {4, "ok", {}, chromaticity}},
+         5, "0", 0, ""},
+        {{bright[0], bright[1], "greyscale", "--steps", "5", "--limits", "5,10"},
+         {{3, "ok", {"delta_uv", "gamma", "error", "delta_e2000"}, {"Y", "x", "y", "cct"}},
+          {4, "over", {"x", "y", "delta_uv", "cct", "delta_e2000"}, {"Y"}}},
+         5, "5", 1, "step 5 (100 %) is over range"},
+        {{bright[0], bright[1], "verify", "greys"},
+         {{8, "ok", {"delta_e2000"}, {"Y", "expected_Y"}}, {10, "over", {"delta_e2000"}, {"Y"}}},
+         11, "11", 1, "the white, patch grey_90 and patch grey_100 are over range"},
+        {{bright[0], bright[1], "uniformity", "--grey", "50"},
+         {{4, "over", {"delta_uv"}, {"Y", "deviation"}}, {14, "ok", {}, {"delta_uv"}}},
+         9, "9", 1, "every cell of the white is over range"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> json = {"--simulate", "--format", "json"};
+        std::vector<std::string> csv = {"--simulate", "--format", "csv"};
+        json.insert(json.end(), c.command.begin(), c.command.end());
+        csv.insert(csv.end(), c.command.begin(), c.command.end());
+        const auto jsonRun = RunTool(json);
+        const auto csvRun = RunTool(csv);
+        SCOPED_TRACE(c.command[c.command[0] == bright[0] ? 2 : 0] + ": " + jsonRun.err);
+        EXPECT_EQ(jsonRun.exitCode, c.exitCode);
+        EXPECT_EQ(csvRun.exitCode, c.exitCode);
+        EXPECT_NE(jsonRun.err.find(c.named), std::string::npos);
+        const auto records = ParseJsonLines(jsonRun.out);
+        ASSERT_GT(records.size(), c.summary);
+        EXPECT_EQ(records[c.summary].at("left_out"), c.leftOut);
+        // CSV: the first table's rows come first, under their header, as in JSON.
+        const auto csvRows = orvi_test::ParseCsv(csvRun.out);
+        for (const Row &row : c.rows) {
+            const auto &record = records.at(row.index);
+            EXPECT_EQ(record.at("range"), row.range) << row.index;
+            for (const std::string &name : row.absent) {
+                EXPECT_EQ(record.at(name), "null") << row.index << " " << name;
+            }
+            for (const std::string &name : row.present) {
+                EXPECT_NE(record.at(name), "null") << row.index << " " << name;
+            }
+            if (row.index < c.summary) {
+                const auto &cells = csvRows.at(row.index);
+                EXPECT_EQ(cells.at("range"), row.range) << row.index;
+                for (const std::string &name : row.absent) {
+                    EXPECT_EQ(cells.at(name), "") << row.index << " " << name;
+                }
+                for (const std::string &name : row.present) {
+                    EXPECT_NE(cells.at(name), "") << row.index << " " << name;
+                }
+            }
+        }
+    }
+    // Text: the range is the last column, and a left-out figure is "—".
+    const auto text = RunTool({"--simulate", bright[0], bright[1], "greyscale", "--steps", "5"});
+    EXPECT_EQ(text.exitCode, 0) << text.err; // no limit, no verdict
+    std::istringstream lines(text.out);
+    std::vector<std::string> table;
+    for (std::string line; std::getline(lines, line) && !line.empty();) {
+        table.push_back(line);
+    }
+    ASSERT_EQ(table.size(), 6u) << text.out;
+    EXPECT_TRUE(table[0].ends_with("range")) << table[0];
+    EXPECT_TRUE(table[5].ends_with("over")) << table[5];
+    EXPECT_NE(table[5].find("—"), std::string::npos) << table[5];
+    EXPECT_NE(text.out.find("left_out:            5"), std::string::npos) << text.out;
+}
+
 // A cell without light has no Δu′v′ to print: the picture says so rather than show a number.
 TEST(EvaluationOutputTest, AUniformityCellWithoutChromaticityShowsNoNumber)
 {

@@ -167,6 +167,12 @@ void AddGlobalOptions(CLI::App &app, GlobalOptions &options)
                    "channel, 0.1 to 10 (default: the sRGB curve; needs --simulate)")
         ->needs(simulate)
         ->check(CLI::Range(0.1, 10.0));
+    app.add_option("--display-white", options.displayWhite,
+                   "Give the virtual display this white luminance, cd/m², its black in the same "
+                   "proportion (default: about 120; above about 18000 its sensors reach their "
+                   "ceiling; needs --simulate)")
+        ->needs(simulate)
+        ->check(CLI::Range(0.01, 1e6));
 }
 
 } // namespace

@@ -62,6 +62,13 @@ OrviVirtualDisplay_t *Session::Display()
             OrviVirtualDisplaySetToneResponse(display, -1, OrviVirtualTonePower,
                                               options.displayGamma);
         }
+        if (options.displayWhite > 0.0) {
+            double white[3] = {}, black[3] = {};
+            OrviVirtualDisplayTrueXYZ(display, 1, 1, 1, 0.5, 0.5, white);
+            OrviVirtualDisplayTrueXYZ(display, 0, 0, 0, 0.5, 0.5, black);
+            OrviVirtualDisplaySetLuminance(display, options.displayWhite,
+                                           options.displayWhite * black[1] / white[1]);
+        }
     }
     return display;
 }

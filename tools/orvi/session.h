@@ -20,6 +20,7 @@ struct GlobalOptions {
     std::string light = "display:white:100";
     double flickerHz = 0.0;
     double displayGamma = 0.0; // above 0: the virtual display's power-law tone response
+    double displayWhite = 0.0; // above 0: the virtual display's white luminance, cd/m²
     std::ostream *out = &std::cout; // results
     std::ostream *err = &std::cerr; // progress and messages
 };

@@ -11,6 +11,8 @@
 #include "tools/orvi/commands/cli_checks.h"
 #include "tools/orvi/commands/commands.h"
 #include "tools/orvi/commands/display_measure.h"
+#include "tools/orvi/commands/evaluation_range.h"
+#include "tools/orvi/commands/reading_range.h"
 #include "tools/orvi/pictures/evaluation_plots.h"
 #include "tools/orvi/files/evaluation_cgats.h"
 #include "tools/orvi/files/file_writer.h"
@@ -40,9 +42,10 @@ struct GreyscaleOptions {
     std::string plot;
 };
 
+// A figure left out (NaN) has no value either.
 Field::Value Maybe(bool defined, double value)
 {
-    return defined ? Field::Value(value) : Field::Value(NoValue{});
+    return defined && !std::isnan(value) ? Field::Value(value) : Field::Value(NoValue{});
 }
 
 std::string Fixed(double value, int decimals)
@@ -153,11 +156,12 @@ std::array<double, 2> ParseLimits(const std::string &text)
 }
 
 void WriteGreyscale(Session &session, const std::vector<OrvcGreyStep_t> &steps,
-                    const OrvcGreyscaleSummary_t &summary)
+                    const std::vector<DisplayReading> &readings, const OrvcGreyscaleSummary_t &summary)
 {
     RecordWriter writer(session.Options().format, *session.Options().out);
     std::vector<Record> rows;
-    for (const OrvcGreyStep_t &s : steps) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const OrvcGreyStep_t &s = steps[i];
         rows.push_back({{"level", 100.0 * s.level, "%"},
                         {"Y", s.xyz.Y, "cd/m²"},
                         {"target_Y", s.targetY, "cd/m²"},
@@ -167,7 +171,8 @@ void WriteGreyscale(Session &session, const std::vector<OrvcGreyStep_t> &steps,
                         {"y", Maybe(s.chromaticityDefined, s.y), ""},
                         {"delta_uv", Maybe(s.chromaticityDefined, s.deltaUpVp), ""},
                         {"cct", Maybe(s.cctDefined, s.cct.kelvin), "K"},
-                        {"delta_e2000", Maybe(s.deltaEDefined, s.deltaE2000), ""}});
+                        {"delta_e2000", Maybe(s.deltaEDefined, s.deltaE2000), ""},
+                        {"range", RangeName(RangeOf(readings[i].verdict)), ""}});
     }
     writer.WriteTable(rows);
     writer.StartTable();
@@ -176,7 +181,8 @@ void WriteGreyscale(Session &session, const std::vector<OrvcGreyStep_t> &steps,
                   {"average_gamma", Maybe(summary.gammaSteps > 0, summary.averageGamma), ""},
                   {"average_delta_e2000", Maybe(summary.deltaESteps > 0, summary.averageDeltaE2000), ""},
                   {"maximum_delta_e2000", Maybe(summary.deltaESteps > 0, summary.maximumDeltaE2000), ""},
-                  {"maximum_delta_uv", summary.maximumDeltaUpVp, ""}});
+                  {"maximum_delta_uv", Maybe(true, summary.maximumDeltaUpVp), ""},
+                  {"left_out", static_cast<int64_t>(steps.size() - summary.deltaESteps), ""}});
 }
 
 void RunGreyscale(Session &session, const GreyscaleOptions &options)
@@ -205,18 +211,28 @@ void RunGreyscale(Session &session, const GreyscaleOptions &options)
                               &target, nullptr, steps.data(), &summary, why, sizeof why) != OrvcOk) {
         throw ToolFailure(std::string("the greyscale: ") + why);
     }
-    const bool failed =
-        limited && (summary.averageDeltaE2000 > limits[0] || summary.maximumDeltaE2000 > limits[1]);
+    LeaveOutUnread(steps, readings, summary);
+    std::vector<std::string> over;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (OverRange(readings[i])) {
+            over.push_back("step " + std::to_string(i + 1) + " (" + Fixed(100.0 * levels[i], 0) + " %)");
+        }
+    }
+    const bool failed = limited && (!over.empty() || summary.averageDeltaE2000 > limits[0] ||
+                                    summary.maximumDeltaE2000 > limits[1]);
     if (session.Options().format == OutputFormat::Cgats) {
         const GreyscaleTable table{options.target, options.limits, failed,
                                    readings,       steps,          summary};
         const Keywords measured = MeasurementKeywords(session, chosen, options.display);
         *session.Options().out << GreyscaleCgats(measured, table) << "\n";
     } else {
-        WriteGreyscale(session, steps, summary);
+        WriteGreyscale(session, steps, readings, summary);
     }
     if (!options.plot.empty()) {
         WriteFileAtomically(options.plot, GreyscalePlot(steps, summary, target));
+    }
+    if (failed && !over.empty()) {
+        throw ToolFailure(OverRangeFailure(over));
     }
     if (failed) {
         throw ToolFailure("CIEDE2000 average " + Fixed(summary.averageDeltaE2000, 2) + ", maximum " +
@@ -265,8 +281,10 @@ void AddEvaluationCommands(CLI::App &app, GlobalOptions &options)
     auto grey = std::make_shared<GreyscaleOptions>();
     CLI::App *greyCommand = app.add_subcommand(
         "greyscale", "Measure a grey ramp: per step Y, the error against the target's luminance, "
-                     "the effective gamma, x, y, Δu′v′ from the white, CCT and CIEDE2000 against "
-                     "the target");
+                     "the effective gamma, x, y, Δu′v′ from the white, CCT, CIEDE2000 against "
+                     "the target and the range (ok, under or over, as orvi measure says; what a "
+                     "reading over range or without chromaticity cannot give is left out, counted "
+                     "in left_out, and fails --limits)");
     AddSourceOptions(greyCommand, grey->display);
     greyCommand->add_option("--steps", grey->steps, "Steps from black to white, evenly spaced")
         ->check(WholeNumber(2, 1024))

@@ -59,12 +59,16 @@ ReadingRange LastReadingRange(void *handle)
     return RangeOf(LastVerdict(handle));
 }
 
-bool LastChromaticityDefined(void *handle)
+bool ChromaticityDefined(const OrviReadingVerdict_t &verdict)
 {
-    const OrviReadingVerdict_t verdict = LastVerdict(handle);
     return verdict.chromaticityDefined != 0 &&
            std::none_of(std::begin(verdict.channelRange), std::end(verdict.channelRange),
                         [](OrviReadingRange_t range) { return range == OrviRangeOver; });
+}
+
+bool LastChromaticityDefined(void *handle)
+{
+    return ChromaticityDefined(LastVerdict(handle));
 }
 
 } // namespace orvi::tool

@@ -23,8 +23,10 @@ ReadingRange Worse(ReadingRange a, ReadingRange b);
 ReadingRange RangeOf(const OrviReadingVerdict_t &verdict);
 // The verdict on the last emissive or ambient reading of the instrument.
 ReadingRange LastReadingRange(void *handle);
-// Whether the last reading's x, y are the light's: its channels give an X + Y + Z other than 0
-// and none is at its ceiling, where the ratio of the channels no longer follows the light.
+// Whether a reading's x, y are the light's: its channels give an X + Y + Z other than 0 and none
+// is at its ceiling, where the ratio of the channels no longer follows the light.
+bool ChromaticityDefined(const OrviReadingVerdict_t &verdict);
+// ChromaticityDefined() of the instrument's last reading.
 bool LastChromaticityDefined(void *handle);
 
 } // namespace orvi::tool

@@ -15,6 +15,8 @@
 #include "tools/orvi/commands/cli_checks.h"
 #include "tools/orvi/commands/commands.h"
 #include "tools/orvi/commands/display_measure.h"
+#include "tools/orvi/commands/evaluation_range.h"
+#include "tools/orvi/commands/reading_range.h"
 #include "tools/orvi/pictures/evaluation_plots.h"
 #include "tools/orvi/pictures/white_point_plot.h"
 #include "tools/orvi/files/cgats_readings.h"
@@ -117,13 +119,17 @@ UniformityGrid MeasureGrid(Session &session, const OrvcPatchSource_t &source,
                                why, sizeof why) != OrvcOk) {
         throw ToolFailure(std::string("uniformity: ") + why);
     }
+    LeaveOutUnread(grid);
     return grid;
 }
 
 void WriteGrid(RecordWriter &writer, const UniformityGrid &grid, const UniformityOptions &options)
 {
     std::vector<Record> rows;
-    for (const OrvcUniformityCell_t &cell : grid.cells) {
+    int64_t leftOut = 0;
+    for (size_t i = 0; i < grid.cells.size(); ++i) {
+        const OrvcUniformityCell_t &cell = grid.cells[i];
+        leftOut += cell.chromaticityDefined ? 0 : 1;
         rows.push_back(
             {{"level", 100.0 * grid.level, "%"},
              {"column", static_cast<int64_t>(cell.column + 1), ""},
@@ -133,17 +139,39 @@ void WriteGrid(RecordWriter &writer, const UniformityGrid &grid, const Uniformit
              {"delta_uv",
               cell.chromaticityDefined ? Field::Value(cell.deltaUpVp) : Field::Value(NoValue{}),
               ""},
-             {"verdict", std::string(cell.passed ? "pass" : "FAIL"), ""}});
+             {"verdict", std::string(cell.passed ? "pass" : "FAIL"), ""},
+             {"range", RangeName(RangeOf(grid.readings[i].verdict)), ""}});
     }
     writer.WriteTable(rows);
     writer.StartTable();
     writer.Write({{"level", 100.0 * grid.level, "%"},
                   {"worst_deviation", grid.summary.worstLuminancePercent, "%"},
-                  {"worst_delta_uv", grid.summary.worstDeltaUpVp, ""},
+                  {"worst_delta_uv",
+                   std::isnan(grid.summary.worstDeltaUpVp) ? Field::Value(NoValue{})
+                                                           : Field::Value(grid.summary.worstDeltaUpVp),
+                   ""},
+                  {"left_out", leftOut, ""},
                   {"failed_cells", static_cast<int64_t>(grid.summary.failedCells), ""},
                   {"limits",
                    Fixed(options.luminancePercent, 1) + " %, " + Fixed(options.deltaUpVp, 4), ""}});
     writer.StartTable();
+}
+
+// The cells over range, by column and row ("every cell" when all are).
+std::vector<std::string> OverRangeCells(const UniformityGrid &grid, uint32_t side)
+{
+    const std::string of = grid.level < 1.0 ? " of the grey" : " of the white";
+    std::vector<std::string> names;
+    for (size_t i = 0; i < grid.readings.size(); ++i) {
+        if (OverRange(grid.readings[i])) {
+            names.push_back("cell column " + std::to_string(i % side + 1) + ", row " +
+                            std::to_string(i / side + 1) + of);
+        }
+    }
+    if (names.size() > 1 && names.size() == grid.readings.size()) {
+        return {"every cell" + of};
+    }
+    return names;
 }
 
 void RunUniformity(Session &session, const UniformityOptions &options)
@@ -165,8 +193,11 @@ void RunUniformity(Session &session, const UniformityOptions &options)
     std::vector<UniformityGrid> &grids = table.grids;
     std::vector<UniformityCellPlot> plot;
     bool passed = true;
+    std::vector<std::string> over;
     for (double level : levels) {
         grids.push_back(MeasureGrid(session, source, options, side, level));
+        const std::vector<std::string> cells = OverRangeCells(grids.back(), side);
+        over.insert(over.end(), cells.begin(), cells.end());
         if (writer) {
             WriteGrid(*writer, grids.back(), options);
         }
@@ -183,6 +214,9 @@ void RunUniformity(Session &session, const UniformityOptions &options)
     }
     if (!options.plot.empty()) {
         WriteFileAtomically(options.plot, UniformityPlot(plot, options.luminancePercent, options.deltaUpVp));
+    }
+    if (!over.empty()) {
+        throw ToolFailure(OverRangeFailure(over));
     }
     if (!passed) {
         throw ToolFailure("cells outside the limits of " + Fixed(options.luminancePercent, 1) +
@@ -360,8 +394,9 @@ void AddUniformityCommands(CLI::App &app, GlobalOptions &options)
     auto uniformity = std::make_shared<UniformityOptions>();
     CLI::App *command = app.add_subcommand(
         "uniformity", "Measure white (and a grey) at each cell of a grid and compare it with the "
-                      "centre: luminance deviation and Δu′v′, ISO 12646's limits by default "
-                      "(10 %, 0.01)");
+                      "centre: luminance deviation, Δu′v′ and range per cell, ISO 12646's limits by "
+                      "default (10 %, 0.01); a cell over range (or every cell when the centre is) "
+                      "fails, and one without chromaticity has no Δu′v′, counted in left_out");
     AddSourceOptions(command, uniformity->display);
     command->add_option("--grid", uniformity->grid, "3x3 or 5x5")->capture_default_str();
     command->add_option("--grey", uniformity->grey, "Also a grey of this level, percent")

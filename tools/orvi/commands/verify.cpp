@@ -14,6 +14,8 @@
 #include "tools/orvi/files/cgats_readings.h"
 #include "tools/orvi/commands/commands.h"
 #include "tools/orvi/commands/display_measure.h"
+#include "tools/orvi/commands/evaluation_range.h"
+#include "tools/orvi/commands/reading_range.h"
 #include "tools/orvi/pictures/evaluation_plots.h"
 #include "tools/orvi/files/file_writer.h"
 #include "tools/orvi/files/patch_set.h"
@@ -37,8 +39,14 @@ struct Checked {
     PatchRow patch;
     OrvcXYZ_t measured{};
     OrvcXYZ_t expected{};
-    double deltaE = 0.0;
+    double deltaE = 0.0; // NaN: left out, the patch or the white over range
+    ReadingRange range = ReadingRange::Ok;
 };
+
+Field::Value Maybe(bool defined, double value)
+{
+    return defined && !std::isnan(value) ? Field::Value(value) : Field::Value(NoValue{});
+}
 
 std::string Fixed(double value, int decimals)
 {
@@ -163,6 +171,8 @@ std::array<double, 2> Limits(const std::string &text)
 void Report(Session &session, const std::vector<Checked> &checked, const OrvcDeltaESummary_t &s,
             const VerifyOptions &options, const Keywords &measured)
 {
+    // s.count is 0 when every patch was left out.
+    const bool summed = s.count > 0;
     const OutputFormat format = session.Options().format;
     std::ostream &out = *session.Options().out;
     if (format == OutputFormat::Cgats) {
@@ -172,13 +182,13 @@ void Report(Session &session, const std::vector<Checked> &checked, const OrvcDel
                             CgatsNumber(c.patch.rgb[2]), CgatsNumber(c.measured.X),
                             CgatsNumber(c.measured.Y), CgatsNumber(c.measured.Z),
                             CgatsNumber(c.expected.X), CgatsNumber(c.expected.Y),
-                            CgatsNumber(c.expected.Z), CgatsNumber(c.deltaE)});
+                            CgatsNumber(c.expected.Z), CgatsDefined(!std::isnan(c.deltaE), c.deltaE)});
         }
         Keywords keywords = measured;
         keywords.insert(keywords.end(), {{"EXPECTED", options.expect},
-                                         {"DE2000_AVERAGE", CgatsNumber(s.average)},
-                                         {"DE2000_MAXIMUM", CgatsNumber(s.maximum)},
-                                         {"DE2000_PERCENTILE_95", CgatsNumber(s.percentile95)},
+                                         {"DE2000_AVERAGE", CgatsDefined(summed, s.average)},
+                                         {"DE2000_MAXIMUM", CgatsDefined(summed, s.maximum)},
+                                         {"DE2000_PERCENTILE_95", CgatsDefined(summed, s.percentile95)},
                                          {"LIMITS", options.limits},
                                          {"VERDICT", s.passed ? "pass" : "fail"}});
         out << ToolTable("Orvi display verification", keywords,
@@ -197,15 +207,17 @@ void Report(Session &session, const std::vector<Checked> &checked, const OrvcDel
                         {"B", c.patch.rgb[2], ""},
                         {"Y", c.measured.Y, "cd/m²"},
                         {"expected_Y", c.expected.Y, "cd/m²"},
-                        {"delta_e2000", c.deltaE, ""}});
+                        {"delta_e2000", Maybe(true, c.deltaE), ""},
+                        {"range", RangeName(c.range), ""}});
     }
     writer.WriteTable(rows);
     writer.StartTable();
-    writer.Write({{"patches", static_cast<int64_t>(s.count), ""},
-                  {"average", s.average, ""},
-                  {"maximum", s.maximum, ""},
-                  {"worst", checked[s.worst].patch.sampleId, ""},
-                  {"percentile_95", s.percentile95, ""},
+    writer.Write({{"patches", static_cast<int64_t>(checked.size()), ""},
+                  {"left_out", static_cast<int64_t>(checked.size() - s.count), ""},
+                  {"average", Maybe(summed, s.average), ""},
+                  {"maximum", Maybe(summed, s.maximum), ""},
+                  {"worst", summed ? Field::Value(checked[s.worst].patch.sampleId) : Field::Value(NoValue{}), ""},
+                  {"percentile_95", Maybe(summed, s.percentile95), ""},
                   {"verdict", std::string(s.passed ? "pass" : "fail"), ""}});
 }
 
@@ -232,24 +244,44 @@ void RunVerify(Session &session, const VerifyOptions &options)
         throw ToolFailure("the display's white gave no light");
     }
     const OrvcXYZ_t white = expectation.Of({1, 1, 1}, whiteY, blackY);
+    if (set.empty()) {
+        throw UsageError("the patch set has no patch");
+    }
     std::vector<Checked> checked;
     std::vector<double> deltaE;
+    std::vector<size_t> kept; // the patch of each of deltaE
+    std::vector<std::string> over;
     for (size_t i = 0; i < set.size(); ++i) {
-        Checked c{set[i], readings[i + 2].xyz, expectation.Of(rgb[i + 2], whiteY, blackY), 0.0};
+        const DisplayReading &reading = readings[i + 2];
+        Checked c{set[i], reading.xyz, expectation.Of(rgb[i + 2], whiteY, blackY), 0.0,
+                  RangeOf(reading.verdict)};
+        if (OverRange(reading)) {
+            over.push_back("patch " + c.patch.sampleId);
+        }
         OrvcLab_t measured{}, expected{};
         if (OrvcXYZToLab(&c.measured, &white, &measured) != OrvcOk ||
             OrvcXYZToLab(&c.expected, &white, &expected) != OrvcOk ||
             OrvcDeltaE2000(&measured, &expected, &c.deltaE) != OrvcOk) {
             throw ToolFailure("patch " + c.patch.sampleId + " has no CIELAB value");
         }
-        deltaE.push_back(c.deltaE);
+        if (OverRange(reading) || OverRange(readings[0])) {
+            c.deltaE = std::nan("");
+        } else {
+            deltaE.push_back(c.deltaE);
+            kept.push_back(i);
+        }
         checked.push_back(c);
     }
-    OrvcDeltaESummary_t summary{};
-    if (OrvcSummariseDeltaE(deltaE.data(), static_cast<uint32_t>(deltaE.size()), limits[0],
-                            limits[1], &summary) != OrvcOk) {
-        throw UsageError("the patch set has no patch");
+    if (OverRange(readings[0])) {
+        over.insert(over.begin(), "the white");
     }
+    OrvcDeltaESummary_t summary{};
+    if (!deltaE.empty()) {
+        OrvcSummariseDeltaE(deltaE.data(), static_cast<uint32_t>(deltaE.size()), limits[0],
+                            limits[1], &summary);
+        summary.worst = static_cast<uint32_t>(kept[summary.worst]);
+    }
+    summary.passed = summary.passed && over.empty() ? 1 : 0;
     // Only the CGATS table says how it was measured.
     const bool cgats = session.Options().format == OutputFormat::Cgats;
     Report(session, checked, summary, options,
@@ -260,6 +292,9 @@ void RunVerify(Session &session, const VerifyOptions &options)
             patches.push_back({c.patch.sampleId, c.patch.rgb, c.deltaE});
         }
         WriteFileAtomically(options.plot, VerificationPlot(patches, limits[1]));
+    }
+    if (!over.empty()) {
+        throw ToolFailure(OverRangeFailure(over));
     }
     if (!summary.passed) {
         throw ToolFailure("CIEDE2000 average " + Fixed(summary.average, 2) + ", maximum " +
@@ -274,7 +309,10 @@ void AddVerifyCommand(CLI::App &app, GlobalOptions &options)
     auto verify = std::make_shared<VerifyOptions>();
     CLI::App *command = app.add_subcommand(
         "verify", "Measure a patch set and compare each patch with the colour it should show: "
-                  "CIEDE2000 per patch, average, maximum and 95th percentile, pass or fail");
+                  "CIEDE2000 and range per patch (ok, under or over, as orvi measure says; a "
+                  "patch over range, or every patch when the white is, has no CIEDE2000, is "
+                  "counted in left_out and fails), average, maximum and 95th percentile, pass "
+                  "or fail");
     command
         ->add_option("set", verify->set,
                      "A CGATS patch set (RGB_R, RGB_G, RGB_B in 0-100) or a built-in set: greys, "

@@ -36,7 +36,7 @@ void DrawDrift(SvgWriter &svg, const PlotFrame &frame, const std::vector<OrvcGre
 {
     std::vector<SvgWriter::Point> trace;
     for (const OrvcGreyStep_t &step : steps) {
-        if (step.chromaticityDefined) {
+        if (step.chromaticityDefined && !std::isnan(step.deltaUpVp)) {
             trace.push_back(frame.Map(100.0 * step.level, step.deltaUpVp));
             svg.Circle(trace.back(), 2.5, {"#e41a1c", 1.0, "#e41a1c", ""});
         }
@@ -156,6 +156,9 @@ std::string VerificationPlot(const std::vector<VerifiedPatch> &patches, double m
     frame.Draw(svg, "delta-e-frame", std::max(1.0, std::round(count / 12.0)), top / 5.0, "patch",
                "CIEDE2000");
     for (size_t i = 0; i < patches.size(); ++i) {
+        if (std::isnan(patches[i].deltaE)) {
+            continue; // left out: no bar
+        }
         const auto [left, bottom] = frame.Map(static_cast<double>(i) + 0.1, 0.0);
         const auto [right, height] = frame.Map(static_cast<double>(i) + 0.9, patches[i].deltaE);
         char colour[16];

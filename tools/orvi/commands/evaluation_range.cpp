@@ -1,0 +1,128 @@
+#include "tools/orvi/commands/evaluation_range.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "tools/orvi/commands/reading_range.h"
+
+namespace orvi::tool {
+
+bool OverRange(const DisplayReading &reading)
+{
+    return RangeOf(reading.verdict) == ReadingRange::Over;
+}
+
+namespace {
+
+constexpr double kLeftOut = std::numeric_limits<double>::quiet_NaN();
+
+// The figures of a step that compare its light with the white's or the target's.
+void LeaveOutLight(OrvcGreyStep_t &step)
+{
+    step.gammaDefined = 0;
+    step.luminanceErrorDefined = 0;
+    step.deltaEDefined = 0;
+}
+
+void LeaveOutChromaticity(OrvcGreyStep_t &step)
+{
+    step.chromaticityDefined = 0;
+    step.cctDefined = 0;
+    step.deltaEDefined = 0;
+}
+
+void SumUp(const std::vector<OrvcGreyStep_t> &steps, OrvcGreyscaleSummary_t &summary)
+{
+    OrvcGreyscaleSummary_t sum{};
+    sum.whiteY = summary.whiteY;
+    sum.blackY = summary.blackY;
+    double gammaSum = 0.0, deltaESum = 0.0;
+    sum.maximumDeltaUpVp = kLeftOut; // until a step has one
+    for (uint32_t i = 0; i < steps.size(); ++i) {
+        const OrvcGreyStep_t &step = steps[i];
+        if (step.gammaDefined) {
+            ++sum.gammaSteps;
+            gammaSum += step.gamma;
+        }
+        if (step.deltaEDefined) {
+            ++sum.deltaESteps;
+            deltaESum += step.deltaE2000;
+            if (sum.deltaESteps == 1 || step.deltaE2000 > sum.maximumDeltaE2000) {
+                sum.maximumDeltaE2000 = step.deltaE2000;
+                sum.worstDeltaEStep = i;
+            }
+        }
+        if (step.chromaticityDefined && !std::isnan(step.deltaUpVp)) {
+            sum.maximumDeltaUpVp = std::isnan(sum.maximumDeltaUpVp)
+                                       ? step.deltaUpVp
+                                       : std::max(sum.maximumDeltaUpVp, step.deltaUpVp);
+        }
+        if (step.luminanceErrorDefined) {
+            sum.maximumLuminanceErrorPercent =
+                std::max(sum.maximumLuminanceErrorPercent, std::fabs(step.luminanceErrorPercent));
+        }
+    }
+    sum.averageGamma = sum.gammaSteps ? gammaSum / sum.gammaSteps : 0.0;
+    sum.averageDeltaE2000 = sum.deltaESteps ? deltaESum / sum.deltaESteps : 0.0;
+    summary = sum;
+}
+
+} // namespace
+
+void LeaveOutUnread(std::vector<OrvcGreyStep_t> &steps, const std::vector<DisplayReading> &readings,
+                    OrvcGreyscaleSummary_t &summary)
+{
+    const auto white = std::find_if(steps.begin(), steps.end(),
+                                    [](const OrvcGreyStep_t &step) { return step.level == 1.0; });
+    const bool whiteOver = white != steps.end() && OverRange(readings[white - steps.begin()]);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (!ChromaticityDefined(readings[i].verdict)) {
+            LeaveOutChromaticity(steps[i]);
+        }
+        if (whiteOver || OverRange(readings[i])) {
+            LeaveOutLight(steps[i]);
+            // x, y stay the step's own; only its distance from the white goes.
+            steps[i].deltaUpVp = kLeftOut;
+        }
+    }
+    SumUp(steps, summary);
+}
+
+void LeaveOutUnread(UniformityGrid &grid)
+{
+    const DisplayReading &centre = grid.readings[grid.readings.size() / 2];
+    OrvcUniformitySummary_t &summary = grid.summary;
+    summary.worstDeltaUpVp = kLeftOut; // until a cell has one
+    summary.failedCells = 0;
+    for (size_t i = 0; i < grid.cells.size(); ++i) {
+        OrvcUniformityCell_t &cell = grid.cells[i];
+        if (!ChromaticityDefined(grid.readings[i].verdict) || !ChromaticityDefined(centre.verdict)) {
+            cell.chromaticityDefined = 0;
+            cell.passed = 0;
+        }
+        if (OverRange(grid.readings[i]) || OverRange(centre)) {
+            cell.passed = 0;
+        }
+        if (cell.chromaticityDefined) {
+            summary.worstDeltaUpVp = std::isnan(summary.worstDeltaUpVp)
+                                         ? cell.deltaUpVp
+                                         : std::max(summary.worstDeltaUpVp, cell.deltaUpVp);
+        }
+        summary.failedCells += cell.passed ? 0 : 1;
+    }
+    summary.passed = summary.failedCells == 0 ? 1 : 0;
+}
+
+std::string OverRangeFailure(const std::vector<std::string> &names)
+{
+    std::string list;
+    for (size_t i = 0; i < names.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    }
+    return list + (names.size() == 1 ? " is" : " are") +
+           " over range (a sensor at its ceiling no longer follows the light), so the limits "
+           "cannot pass: lower the display's luminance";
+}
+
+} // namespace orvi::tool
