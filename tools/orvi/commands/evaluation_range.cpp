@@ -29,7 +29,6 @@ void LeaveOutChromaticity(OrvcGreyStep_t &step)
 {
     step.chromaticityDefined = 0;
     step.cctDefined = 0;
-    step.deltaEDefined = 0;
 }
 
 void SumUp(const std::vector<OrvcGreyStep_t> &steps, OrvcGreyscaleSummary_t &summary)
