@@ -341,6 +341,16 @@ TEST_F(EvaluationsTest, ContrastGivesAnUnreadBlackAsABoundThatHoldsTheTruth)
     EXPECT_NE(text.out.find("contrast  "), std::string::npos) << text.out;
 }
 
+// A cell without light has no Δu′v′ to print: the picture says so rather than show a number.
+TEST(EvaluationOutputTest, AUniformityCellWithoutChromaticityShowsNoNumber)
+{
+    using namespace orvi::tool;
+    const std::string svg =
+        UniformityPlot({{1.0, 0, 0, 1, -100.0, std::nan(""), false}}, 10.0, 0.01);
+    EXPECT_NE(svg.find(">no chromaticity<"), std::string::npos) << svg;
+    EXPECT_EQ(svg.find("nan"), std::string::npos) << svg;
+}
+
 // The profile built on the virtual display predicts its truth for colord's display-normal.ti1:
 // the average CIEDE2000 stays within 1.0 (the display's channel interaction, which no matrix
 // holds, is most of what remains), and verify uses it.

@@ -73,12 +73,15 @@ const std::map<std::string, std::string> kExamples = {
                    "  orvi whitepoint --window --target 0.3127,0.3290 --primaries bt709"},
 };
 
-// What --format cgats writes, for the commands whose table the examples do not show.
+// What --format cgats writes, for the display evaluations: the sets, fields and keywords.
 constexpr const char *kEvaluationKeywords =
     "Also INSTRUMENT_SERIAL, CALIBRATION, MEASUREMENT_MODE, INTEGRATION, SETTLE_TIME_MS, "
     "PATCH_SOURCE, VERDICT (pass, fail; none without a limit); luminance in cd/m², nan where a "
     "value is not defined.";
 const std::map<std::string, std::string> kCgatsTables = {
+    {"verify", "a set per patch: SAMPLE_ID, RGB_R, RGB_G, RGB_B, XYZ_X, XYZ_Y, XYZ_Z (measured), "
+               "EXPECTED_XYZ_X, EXPECTED_XYZ_Y, EXPECTED_XYZ_Z, DE2000; keywords EXPECTED, "
+               "DE2000_AVERAGE, DE2000_MAXIMUM, DE2000_PERCENTILE_95, LIMITS."},
     {"contrast", "sets white and black: SAMPLE_ID, RGB_R, RGB_G, RGB_B (0-100), XYZ_X, XYZ_Y, "
                  "XYZ_Z, XYZ_Y_UNCERTAINTY, XYZ_Y_BELOW, RANGE; keywords WHITE_Y, BLACK_Y, "
                  "BLACK_IS_BOUND (YES: the black was too dark to read, its XYZ is nan and "

@@ -171,8 +171,9 @@ void RunUniformity(Session &session, const UniformityOptions &options)
             WriteGrid(*writer, grids.back(), options);
         }
         for (const OrvcUniformityCell_t &cell : grids.back().cells) {
+            const double deltaUpVp = cell.chromaticityDefined ? cell.deltaUpVp : std::nan("");
             plot.push_back({level, cell.column, cell.row, side, cell.luminanceDeviationPercent,
-                            cell.deltaUpVp, cell.passed != 0});
+                            deltaUpVp, cell.passed != 0});
         }
         passed = passed && grids.back().summary.passed != 0;
     }

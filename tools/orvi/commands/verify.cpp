@@ -250,8 +250,10 @@ void RunVerify(Session &session, const VerifyOptions &options)
                             limits[1], &summary) != OrvcOk) {
         throw UsageError("the patch set has no patch");
     }
+    // Only the CGATS table says how it was measured.
+    const bool cgats = session.Options().format == OutputFormat::Cgats;
     Report(session, checked, summary, options,
-           MeasurementKeywords(session, chosen, options.display));
+           cgats ? MeasurementKeywords(session, chosen, options.display) : Keywords{});
     if (!options.plot.empty()) {
         std::vector<VerifiedPatch> patches;
         for (const Checked &c : checked) {

@@ -199,7 +199,11 @@ std::string UniformityPlot(const std::vector<UniformityCellPlot> &cells, double 
         char label[48];
         std::snprintf(label, sizeof label, "%+.1f %%", cell.deviationPercent);
         svg.Text({left + step / 2, top + step / 2 - 4}, label, 12, SvgAnchor::Middle);
-        std::snprintf(label, sizeof label, "%.4f", cell.deltaUpVp);
+        if (std::isfinite(cell.deltaUpVp)) {
+            std::snprintf(label, sizeof label, "%.4f", cell.deltaUpVp);
+        } else {
+            std::snprintf(label, sizeof label, "no chromaticity");
+        }
         svg.Text({left + step / 2, top + step / 2 + 12}, label, 11, SvgAnchor::Middle, "#555");
     }
     for (size_t i = 0; i < levels.size(); ++i) {

@@ -36,7 +36,7 @@ struct UniformityCellPlot {
     double level;
     uint32_t column, row, side;
     double deviationPercent;
-    double deltaUpVp;
+    double deltaUpVp; // NaN: the cell has no chromaticity
     bool passed;
 };
 
