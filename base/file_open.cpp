@@ -1,5 +1,7 @@
 #include "base/file_open.h"
 
+#include <new>
+
 #ifdef _WIN32
 #  include <io.h>
 #  include <windows.h>
@@ -103,6 +105,26 @@ bool RemainingFileBytes(std::FILE *file, uint64_t *remaining)
         return false;
     }
     *remaining = static_cast<uint64_t>(end - position);
+    return true;
+}
+
+bool ReadToEnd(std::FILE *file, std::string &bytes)
+{
+    bytes.clear();
+    try {
+        uint64_t size = 0;
+        if (RemainingFileBytes(file, &size) && size < bytes.max_size()) {
+            bytes.reserve(static_cast<size_t>(size)); // text mode may deliver fewer, never more
+        }
+        char chunk[4096];
+        size_t got = 0;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+            bytes.append(chunk, got);
+        }
+    } catch (const std::bad_alloc &) {
+        bytes = std::string();
+        return false;
+    }
     return true;
 }
 

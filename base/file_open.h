@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace orvi {
 
@@ -24,5 +25,9 @@ FilePtr OpenBytePath(const char *path, const char *mode);
 // Bytes from the current position to the end of a file opened in binary mode; false when the
 // size cannot be told (the position is then unspecified).
 bool RemainingFileBytes(std::FILE *file, uint64_t *remaining);
+// Replaces bytes with the file's bytes from the current position to its end, or to the first read
+// error, as the file's mode delivers them (a text-mode file on Windows translates its line ends).
+// False when memory runs out.
+bool ReadToEnd(std::FILE *file, std::string &bytes);
 
 } // namespace orvi

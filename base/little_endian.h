@@ -1,4 +1,5 @@
-// One number to and from its little-endian bytes, whatever the host's byte order.
+// One number to and from its little-endian bytes, whatever the host's byte order; and, for the
+// few fields sent most significant byte first, an integer to and from its big-endian bytes.
 #pragma once
 
 #include <bit>
@@ -38,6 +39,29 @@ T LoadLittle(const uint8_t *in)
         }
         return static_cast<T>(bits);
     }
+}
+
+// out: sizeof(T) bytes, most significant first.
+template <class T>
+void StoreBig(T value, uint8_t *out)
+{
+    static_assert(std::is_integral_v<T>);
+    const auto bits = static_cast<uint64_t>(value);
+    for (size_t i = 0; i < sizeof(T); ++i) {
+        out[i] = static_cast<uint8_t>(bits >> (8 * (sizeof(T) - 1 - i)));
+    }
+}
+
+// in: sizeof(T) bytes, most significant first.
+template <class T>
+T LoadBig(const uint8_t *in)
+{
+    static_assert(std::is_integral_v<T>);
+    uint64_t bits = 0;
+    for (size_t i = 0; i < sizeof(T); ++i) {
+        bits = (bits << 8) | in[i];
+    }
+    return static_cast<T>(bits);
 }
 
 } // namespace orvi

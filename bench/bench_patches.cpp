@@ -7,11 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <lcms2.h>
-
-#include "orvi.h"
-#include "orvi_colour.h"
-#include "orvi_virtual.h"
+#include "on_display.h"
 
 namespace orvi_bench {
 namespace {
@@ -22,44 +18,6 @@ double SecondsSince(WallClock::time_point start)
 {
     return std::chrono::duration<double>(WallClock::now() - start).count();
 }
-
-// An instrument hung in front of a virtual display that settles at once, registered and opened
-// on the virtual clock, measuring by frequency; and the display's patch source.
-class OnDisplay {
-public:
-    OnDisplay()
-        : bus(OrviVirtualBusCreate()), instrument(OrviVirtualBusAddInstrument(bus, 0, 0)),
-          display(OrviVirtualBusAddDisplay(bus))
-    {
-        OrviVirtualSetNoise(instrument, 0.0, 1);
-        OrviVirtualDisplaySetResponseTime(display, 0.0);
-        OrviVirtualPlaceOnDisplay(instrument, display, 0.5, 0.5);
-        OrviVirtualDisplayPatchSource(display, &source);
-        OrviVirtualBusInstall(bus);
-        OrviInitialize();
-        OrviGetDeviceHandle(0, &handle);
-        OrviDeviceOpen(handle);
-        OrviSetMeasurementMode(handle, OrviMeasurementModeFrequency);
-        options.wait = OrviVirtualBusWait;
-        options.waitContext = bus;
-    }
-    ~OnDisplay()
-    {
-        OrviVirtualBusSetRealTime(bus, 0);
-        OrviDestroy();
-        OrviSetHidBackend(nullptr);
-        OrviVirtualBusDestroy(bus);
-    }
-    OnDisplay(const OnDisplay &) = delete;
-    OnDisplay &operator=(const OnDisplay &) = delete;
-
-    OrviVirtualBus_t *bus;
-    OrviVirtualInstrument_t *instrument;
-    OrviVirtualDisplay_t *display;
-    void *handle = nullptr;
-    OrvcPatchSource_t source{};
-    OrvcPatchLoopOptions_t options{};
-};
 
 std::vector<OrvcPatch_t> Greys(size_t count)
 {
@@ -115,28 +73,6 @@ void PatchLoopOwnCost(benchmark::State &state)
 }
 BENCHMARK(PatchLoopOwnCost)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The patches of a CGATS patch set, RGB in 0..100.
-std::vector<OrvcPatch_t> PatchSet(const char *path)
-{
-    std::vector<OrvcPatch_t> patches;
-    cmsHANDLE it8 = cmsIT8LoadFromFile(nullptr, path);
-    if (it8 == nullptr) {
-        return patches;
-    }
-    const int sets = static_cast<int>(cmsIT8GetPropertyDbl(it8, "NUMBER_OF_SETS"));
-    for (int i = 0; i < sets; ++i) {
-        const char *id = cmsIT8GetDataRowCol(it8, i, 0);
-        OrvcPatch_t patch{};
-        const char *fields[] = {"RGB_R", "RGB_G", "RGB_B"};
-        for (int c = 0; c < 3; ++c) {
-            patch.rgb[c] = cmsIT8GetDataDbl(it8, id, fields[c]) / 100.0;
-        }
-        patches.push_back(patch);
-    }
-    cmsIT8Free(it8);
-    return patches;
-}
-
 // The instrument time of a run and the longest integration time it used.
 struct RunTime {
     double seconds = 0.0;
@@ -165,9 +101,8 @@ RunTime TimeRun(OnDisplay &setup, const std::vector<OrvcPatch_t> &patches)
 void PatchSetAtRepeatability(benchmark::State &state)
 {
     constexpr double kPrecision = 0.001;
-    const std::vector<OrvcPatch_t> patches = PatchSet("/usr/share/colord/ti1/display-normal.ti1");
+    const std::vector<OrvcPatch_t> patches = DisplayNormalOrSkip(state);
     if (patches.empty()) {
-        state.SkipWithError("colord-data's display-normal.ti1 is not installed");
         return;
     }
     OnDisplay setup;

@@ -15,6 +15,12 @@ def row(figure, value, target, met):
     print(f"  {figure:<52} {value:>14}   target {target:<12} {'within' if met else 'MISSED'}")
 
 
+def n_arg(name):
+    """The first argument in a benchmark's name (Name/ARG/...), or ""."""
+    parts = name.split("/")
+    return parts[1] if len(parts) > 1 else ""
+
+
 def main(path):
     with open(path, encoding="utf-8") as f:
         runs = json.load(f)["benchmarks"]
@@ -82,6 +88,21 @@ def main(path):
               f"{b['precision_instrument_s']:>12.1f} s")
         print(f"  {'one fixed time (%.2f s) for the darkest patch' % b['fixed_integration_s']:<52} "
               f"{b['fixed_instrument_s']:>12.1f} s   ratio {b['fixed_over_precision']:.1f}")
+
+    print("Display evaluations against the virtual display's truth (greys above 5 % of white)")
+    for b in (b for n, b in by_name.items() if n.startswith("GreyscaleGammaOf240/")):
+        display = "no interaction" if n_arg(b["name"]) == "0" else "interaction .01"
+        value = b["worst_gamma_deviation"]
+        row(f"greys at γ 2.40, {display}: worst |γ − 2.40|", f"{value:.4f}", "<= 0.02",
+            value <= 0.02)
+        what = "  from the display's own gamma"
+        print(f"  {what:<52} {b['worst_against_truth']:>14.4f}")
+    for b in (b for n, b in by_name.items() if n.startswith("ProfilePredictsTheDisplay")):
+        value = b["average_delta_e2000"]
+        row("profile on display-normal.ti1: ΔE2000 average", f"{value:.2f}", "<= 1.0",
+            value <= 1.0)
+        what = "  ΔE2000 maximum"
+        print(f"  {what:<52} {b['maximum_delta_e2000']:>14.2f}")
 
     print("Peak library heap per byte of a hostile input")
     for name, target, limit in (("DisplayBufferPeakHeap", "<= 1.1", 1.1),

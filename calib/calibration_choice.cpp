@@ -78,7 +78,7 @@ OrviStatus_t ChooseMatrixEntry(CQuor2OrviCalibrator &instrument, int16_t index)
 
 OrviStatus_t ChooseCalibration(CQuor2OrviCalibrator &instrument, CalibrationEntry *entry)
 {
-    if (GetOpenState(instrument.Block()) != OpenState::Open) {
+    if (!IsOpen(instrument.Block())) {
         return OrviErrDeviceNotOpen;
     }
     if (entry == nullptr) {
@@ -146,7 +146,7 @@ OrviStatus_t SetSupportFolder(CQuor2OrviCalibrator &instrument, const char *path
         instrument.supportFolder[length] = kFolderSeparator;
     }
     instrument.supportFolder[length + (addSeparator ? 1 : 0)] = '\0';
-    if (GetOpenState(instrument.Block()) == OpenState::Open) {
+    if (IsOpen(instrument.Block())) {
         ResetToGenericCalibration(instrument);
     }
     return OrviSuccess;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "calib/block_matrices.h"
@@ -18,19 +17,6 @@ namespace {
 
 constexpr char kMappingFileName[] = "ORVIMapping.txt";
 constexpr size_t kStoredNameWidth = sizeof(StoredMatrix::name);
-
-// A copy of entry at the end of the catalogue, or null when it is full or memory runs out.
-CalibrationEntry *Append(CQuor2OrviCalibrator &instrument, const CalibrationEntry &entry)
-{
-    if (instrument.catalogueCount >= kCatalogueCapacity) {
-        return nullptr;
-    }
-    auto *copy = new (std::nothrow) CalibrationEntry(entry);
-    if (copy != nullptr) {
-        instrument.catalogue[instrument.catalogueCount++] = copy;
-    }
-    return copy;
-}
 
 CalibrationEntry NamedEntry(uint32_t type, const char *name, int16_t index)
 {
@@ -85,80 +71,86 @@ std::string SupportFolder(const CQuor2OrviCalibrator &instrument)
 
 // One entry per line of the mapping file in the support folder, while room remains for the
 // user entry. A missing mapping file adds nothing.
-int32_t AppendMappedEntries(CQuor2OrviCalibrator &instrument)
+EDRStatus AppendMappedEntries(CQuor2OrviCalibrator &instrument)
 {
     const std::string folder = SupportFolder(instrument);
     FilePtr mapping = OpenUtf8Path((folder + kMappingFileName).c_str(), "r");
     if (!mapping) {
-        return kEDROk;
+        return EDRStatus::Ok;
     }
-    MappingFileReader reader(mapping.get());
+    std::string text;
+    if (!ReadToEnd(mapping.get(), text)) {
+        return EDRStatus::OutOfMemory;
+    }
+    mapping.reset();
+    MappingFileReader reader(text);
     char name[sizeof(CalibrationEntry::path)];
     const size_t room = sizeof name - folder.size(); // folder and name must fit an entry's path
     while (instrument.catalogueCount < kMappedEntryLimit) {
         const MappingLine line = reader.Next(name, room);
-        if (line == MappingLine::kEnd) {
+        if (line == MappingLine::End) {
             break;
         }
-        if (line == MappingLine::kTooLong) {
-            return kEDRCannotOpen;
+        if (line == MappingLine::TooLong) {
+            return EDRStatus::CannotOpen;
         }
         const std::string path = folder + name;
         CEDRData store;
-        if (store.ReadDataFile(path.c_str(), true) != kEDROk) {
-            return kEDRCannotOpen;
+        if (store.ReadDataFile(path.c_str(), true) != EDRStatus::Ok) {
+            return EDRStatus::CannotOpen;
         }
-        Append(instrument, MappedEntry(store.Header(), path));
+        instrument.AppendToCatalogue(MappedEntry(store.Header(), path));
         store.Release();
     }
-    return kEDROk;
+    return EDRStatus::Ok;
 }
 
 // The display data the caller supplied last: the kept buffer copy, else the file. The kept copy
 // was read in full before it was kept and never changes, so its header is taken as it stands:
 // reading it again would hold a second copy of its values beside it for the same result.
-int32_t AppendUserEntry(CQuor2OrviCalibrator &instrument)
+EDRStatus AppendUserEntry(CQuor2OrviCalibrator &instrument)
 {
     if (instrument.calibrationBuffer) {
-        Append(instrument, UserEntry(EDRHeaderView{instrument.calibrationBuffer.get()},
-                                     instrument.lastDisplayFile));
-        return kEDROk;
+        instrument.AppendToCatalogue(UserEntry(EDRHeaderView{instrument.calibrationBuffer.get()},
+                                               instrument.lastDisplayFile));
+        return EDRStatus::Ok;
     }
     CEDRData store;
-    if (store.ReadDataFile(instrument.lastDisplayFile, true) != kEDROk) {
-        return kEDRCannotOpen;
+    if (store.ReadDataFile(instrument.lastDisplayFile, true) != EDRStatus::Ok) {
+        return EDRStatus::CannotOpen;
     }
-    Append(instrument, UserEntry(store.Header(), instrument.lastDisplayFile));
+    instrument.AppendToCatalogue(UserEntry(store.Header(), instrument.lastDisplayFile));
     store.Release();
-    return kEDROk;
+    return EDRStatus::Ok;
 }
 
 } // namespace
 
-int32_t RebuildCatalogue(CQuor2OrviCalibrator &instrument)
+EDRStatus RebuildCatalogue(CQuor2OrviCalibrator &instrument)
 {
     instrument.ClearCatalogue();
-    CalibrationEntry *identity = Append(instrument, NamedEntry(CalMatrix, "__IDENTITY__", -1));
+    CalibrationEntry *identity =
+        instrument.AppendToCatalogue(NamedEntry(CalMatrix, "__IDENTITY__", -1));
     instrument.currentEntry = identity;
     const ExternalEEStruct &record = instrument.externalRecord;
     for (int16_t slot = 0; slot < 4; ++slot) {
         const StoredMatrix &stored = record.storedMatrices[slot];
         if (!std::isnan(stored.matrix[0][0])) {
-            Append(instrument, StoredMatrixEntry(stored, slot));
+            instrument.AppendToCatalogue(StoredMatrixEntry(stored, slot));
         }
     }
     if (std::isnan(record.sensitivity.sensitivityCurves[0][0])) {
         // No sensitivities: nothing can be generated from them.
         SetIdentityMatrix(instrument);
         instrument.currentEntry = identity;
-        return kEDROk;
+        return EDRStatus::Ok;
     }
     if (CalibrationEntry *generic =
-            Append(instrument, NamedEntry(CalGenericCMF, "__Generic CMF__", 0))) {
+            instrument.AppendToCatalogue(NamedEntry(CalGenericCMF, "__Generic CMF__", 0))) {
         instrument.currentEntry = generic;
     }
-    const int32_t status = AppendMappedEntries(instrument);
-    if (status != kEDROk || instrument.lastDisplayFile[0] == '\0') {
+    const EDRStatus status = AppendMappedEntries(instrument);
+    if (status != EDRStatus::Ok || instrument.lastDisplayFile[0] == '\0') {
         return status;
     }
     return AppendUserEntry(instrument);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "orvi.h"
+#include "colour/edr_data.h"
 #include "instrument/instrument.h"
 
 namespace orvi {
@@ -11,10 +12,11 @@ constexpr char kFromBufferName[] = "<From Buffer>";
 // Mapped entries stop here, so that the user entry always finds room.
 constexpr uint32_t kMappedEntryLimit = kCatalogueCapacity - 1;
 
-// 0, or -702 when a mapped or user display-data file cannot be read, or a mapped name does not
-// fit an entry's path (the catalogue then ends there). currentEntry becomes the generic entry,
-// or the identity when the instrument holds no sensitivities.
-int32_t RebuildCatalogue(CQuor2OrviCalibrator &instrument);
+// EDRStatus::Ok, or EDRStatus::CannotOpen when a mapped or user display-data file cannot be read, or a mapped
+// name does not fit an entry's path (the catalogue then ends there); EDRStatus::OutOfMemory when the
+// mapping file does not fit in memory. currentEntry becomes the generic entry, or the identity
+// when the instrument holds no sensitivities.
+EDRStatus RebuildCatalogue(CQuor2OrviCalibrator &instrument);
 // Load display data from path and make its matrix current; with entry null, path becomes the user
 // entry and the current one. 0, OrviErrDisplayDataUnreadable to OrviErrWavelengthRange, or
 // OrviErrInvalidArgument (nothing changed) when entry is null and path does not fit

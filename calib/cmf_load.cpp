@@ -12,19 +12,21 @@
 
 namespace orvi {
 
-OrviStatus_t LoadCMFDataFile(CQuor2OrviCalibrator &instrument, const char *path, uint16_t target)
+namespace {
+
+bool KnownTarget(uint16_t target)
 {
-    if (target < OrviCMFTargetEmissive || target > OrviCMFTargetBoth) {
-        return OrviErrInvalidArgument;
-    }
-    FilePtr file = path != nullptr ? OpenUtf8Path(path, "r") : nullptr;
-    if (!file) {
-        return OrviErrCMFFileOpen;
-    }
+    return target >= OrviCMFTargetEmissive && target <= OrviCMFTargetBoth;
+}
+
+// Reads the values from input (an open file or a file's text), checks them and takes them in.
+template <class Input>
+OrviStatus_t Load(CQuor2OrviCalibrator &instrument, Input input, uint16_t target)
+{
     double values[kSpectralTripleSize];
     OrviStatus_t status = OrviSuccess;
     try {
-        status = ReadCMFData(file.get(), values);
+        status = ReadCMFData(input, values);
     } catch (const std::bad_alloc &) {
         return OrviErrFailure;
     }
@@ -48,6 +50,28 @@ OrviStatus_t LoadCMFDataFile(CQuor2OrviCalibrator &instrument, const char *path,
     instrument.generator.GenerateAmbientMatrix(instrument.ambientCMF);
     ApplyAmbientMatrix(instrument);
     return OrviSuccess;
+}
+
+} // namespace
+
+OrviStatus_t LoadCMFDataFile(CQuor2OrviCalibrator &instrument, const char *path, uint16_t target)
+{
+    if (!KnownTarget(target)) {
+        return OrviErrInvalidArgument;
+    }
+    FilePtr file = path != nullptr ? OpenUtf8Path(path, "r") : nullptr;
+    if (!file) {
+        return OrviErrCMFFileOpen;
+    }
+    return Load(instrument, file.get(), target);
+}
+
+OrviStatus_t LoadCMFData(CQuor2OrviCalibrator &instrument, std::string_view text, uint16_t target)
+{
+    if (!KnownTarget(target)) {
+        return OrviErrInvalidArgument;
+    }
+    return Load(instrument, text, target);
 }
 
 } // namespace orvi

@@ -1,7 +1,9 @@
-// Colour-matching functions from a caller's file into the emissive set, the ambient set or both.
+// Colour-matching functions from a caller's file or text into the emissive set, the ambient set or
+// both.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "orvi.h"
 #include "instrument/instrument.h"
@@ -13,5 +15,7 @@ namespace orvi {
 // then), OrviErrFailure without memory. On success the matrices are regenerated and the generic
 // calibration becomes current, whatever the target.
 OrviStatus_t LoadCMFDataFile(CQuor2OrviCalibrator &instrument, const char *path, uint16_t target);
+// The same from the text such a file holds: every status but OrviErrCMFFileOpen.
+OrviStatus_t LoadCMFData(CQuor2OrviCalibrator &instrument, std::string_view text, uint16_t target);
 
 } // namespace orvi

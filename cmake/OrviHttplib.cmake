@@ -9,12 +9,8 @@ if(TARGET orvi_httplib)
 endif()
 add_library(orvi_httplib INTERFACE)
 if(CMAKE_CROSSCOMPILING)
-  set(ORVI_HTTPLIB_SOURCE_DIR "" CACHE PATH "Unpacked cpp-httplib source tree for the cross build")
-  if(NOT EXISTS "${ORVI_HTTPLIB_SOURCE_DIR}/httplib.h")
-    message(FATAL_ERROR "The cross build needs the cpp-httplib sources: configure with "
-                        "-DORVI_HTTPLIB_SOURCE_DIR=<folder> (scripts/test windows fetches "
-                        "Debian's cpp-httplib source package and names it).")
-  endif()
+  include(${CMAKE_CURRENT_LIST_DIR}/OrviDebianSource.cmake)
+  orvi_debian_source(ORVI_HTTPLIB_SOURCE_DIR cpp-httplib httplib.h cpp-httplib)
   # Only the header, so that the cross compiler sees nothing else of the source tree.
   set(httplib_include ${CMAKE_BINARY_DIR}/httplib)
   file(MAKE_DIRECTORY ${httplib_include})

@@ -9,6 +9,7 @@
 #   colour_runtime       liborvi-colour.so.1 / orvi-colour.dll
 #   colour_development   orvi_colour.h(pp), its link or import library, orvi-colour.pc, Orvi::colour
 #   python               the orvi Python package
+#   doc                  the HTML API reference (with ORVI_BUILD_DOCS)
 include(CMakePackageConfigHelpers)
 
 # Relative to the install prefix unless absolute; udev reads /usr/lib/udev/rules.d and
@@ -52,7 +53,7 @@ if(TARGET orvi_tool)
     install(FILES ${ORVI_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
   endif()
 endif()
-if(WIN32)
+if(WIN32 AND ORVI_MSVC_IMPORT_LIBRARIES)
   # For MSVC: each DLL's .def file beside it, its import library with the MinGW one.
   install(FILES $<TARGET_FILE_DIR:orvi>/orvi.def DESTINATION ${CMAKE_INSTALL_BINDIR}
           COMPONENT development)
@@ -152,6 +153,11 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/orvi_python_metadata.in
                ${PROJECT_BINARY_DIR}/python/METADATA @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/python/METADATA
         DESTINATION ${ORVI_PYTHON_INSTALL_DIR}/orvi-${PROJECT_VERSION}.dist-info COMPONENT python)
+
+if(ORVI_BUILD_DOCS)
+  install(DIRECTORY ${ORVI_REFERENCE_HTML}/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/liborvi-doc/html
+          COMPONENT doc)
+endif()
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/linux/70-orvi.rules DESTINATION ${ORVI_UDEV_RULES_DIR}

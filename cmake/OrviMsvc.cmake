@@ -5,9 +5,21 @@
 find_program(ORVI_CLANG_MSVC NAMES clang++-14 clang++ NO_CMAKE_FIND_ROOT_PATH)
 find_program(ORVI_LLVM_NM NAMES llvm-nm-14 llvm-nm NO_CMAKE_FIND_ROOT_PATH)
 find_program(ORVI_DLLTOOL NAMES llvm-dlltool-14 llvm-dlltool NO_CMAKE_FIND_ROOT_PATH)
-if(NOT ORVI_CLANG_MSVC OR NOT ORVI_LLVM_NM OR NOT ORVI_DLLTOOL)
-  message(FATAL_ERROR "The Windows build needs clang-14, llvm-14 (llvm-nm, llvm-dlltool): "
-                      "install clang-14 lld-14 llvm-14")
+set(tools_found OFF)
+if(ORVI_CLANG_MSVC AND ORVI_LLVM_NM AND ORVI_DLLTOOL)
+  set(tools_found ON)
+endif()
+# On where the tools are; a build that asks for it without them fails (CI asks for it).
+option(ORVI_MSVC_IMPORT_LIBRARIES
+       "Give the DLLs MSVC's names, .def files and MSVC import libraries (needs clang-14, llvm-14)"
+       ${tools_found})
+if(NOT ORVI_MSVC_IMPORT_LIBRARIES)
+  return()
+endif()
+if(NOT tools_found)
+  message(FATAL_ERROR "ORVI_MSVC_IMPORT_LIBRARIES needs clang-14, llvm-14 (llvm-nm, llvm-dlltool): "
+                      "install clang-14 lld-14 llvm-14, or configure with "
+                      "-DORVI_MSVC_IMPORT_LIBRARIES=OFF")
 endif()
 
 # The undefined symbols of the probe compiled by one compiler.

@@ -24,6 +24,7 @@ set(ORVI_DEB_virtual_development liborvi-virtual-dev)
 set(ORVI_DEB_colour_runtime liborvi-colour${PROJECT_VERSION_MAJOR})
 set(ORVI_DEB_colour_development liborvi-colour-dev)
 set(ORVI_DEB_python python3-orvi)
+set(ORVI_DEB_doc liborvi-doc)
 set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS runtime)
 set(CPACK_COMPONENT_VIRTUAL_RUNTIME_DEPENDS runtime)
 set(CPACK_COMPONENT_VIRTUAL_DEVELOPMENT_DEPENDS virtual_runtime development)
@@ -33,6 +34,9 @@ set(CPACK_COMPONENT_PYTHON_DEPENDS runtime virtual_runtime colour_runtime)
 if(TARGET orvi_tool)
   list(APPEND ORVI_PACKAGE_COMPONENTS tools)
   set(CPACK_COMPONENT_TOOLS_DEPENDS runtime virtual_runtime colour_runtime)
+endif()
+if(ORVI_BUILD_DOCS)
+  list(APPEND ORVI_PACKAGE_COMPONENTS doc)
 endif()
 
 # Descriptions: the synopsis, then lines of at most 79 characters.
@@ -76,6 +80,13 @@ set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
 set(CPACK_DEBIAN_PYTHON_DESCRIPTION "Python interface of the Orvi colorimeter SDK
 The orvi package: instruments, measurements and the virtual instrument from
 Python, through ctypes over the Orvi SDK's libraries.")
+set(CPACK_DEBIAN_DOC_PACKAGE_SECTION doc)
+set(CPACK_DEBIAN_DOC_DESCRIPTION "SDK of the Orvi colorimeter (API reference)
+The HTML reference of the Orvi SDK's headers: the C interfaces orvi.h,
+orvi_virtual.h and orvi_colour.h and their C++ layers, with the guides to
+measurement, calibration, file formats, the virtual instrument and platforms,
+in /usr/share/doc/liborvi-doc/html.")
+set(CPACK_DEBIAN_DOC_PACKAGE_ARCHITECTURE all)
 # The libraries register with ldconfig through its trigger.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/debian/ldconfig/triggers)
 set(CPACK_DEBIAN_VIRTUAL_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/debian/ldconfig/triggers)

@@ -52,10 +52,12 @@ bool IsAtLeastOne(std::string_view mantissa, std::string_view exponent)
     return magnitude + (exponent.find('-') == std::string_view::npos ? scale : -scale) > 0;
 }
 
-// Characters come from the file; those looked at and not taken go back on a small stack.
+// Characters come from next() (EOF at the end); those looked at and not taken go back on a small
+// stack.
+template <class Next>
 class CMFTokenizer {
 public:
-    explicit CMFTokenizer(std::FILE *file) : file_(file) {}
+    explicit CMFTokenizer(Next next) : next_(next) {}
 
     // After white space, up to kMarker.size() characters before the next white space.
     bool Marker()
@@ -104,7 +106,7 @@ private:
     int Get()
     {
         if (pending_.empty()) {
-            return std::getc(file_);
+            return next_();
         }
         const int c = static_cast<unsigned char>(pending_.back());
         pending_.pop_back();
@@ -182,15 +184,13 @@ private:
         return error == std::errc() && stop == end;
     }
 
-    std::FILE *file_;
+    Next next_;
     std::string pending_;
 };
 
-} // namespace
-
-OrviStatus_t ReadCMFData(std::FILE *file, double *values)
+template <class Next>
+OrviStatus_t ReadCMFValues(CMFTokenizer<Next> tokenizer, double *values)
 {
-    CMFTokenizer tokenizer(file);
     if (!tokenizer.Marker()) {
         return OrviErrCMFFileFormat;
     }
@@ -200,6 +200,21 @@ OrviStatus_t ReadCMFData(std::FILE *file, double *values)
         }
     }
     return tokenizer.Marker() ? OrviSuccess : OrviErrCMFFileFormat;
+}
+
+} // namespace
+
+OrviStatus_t ReadCMFData(std::FILE *file, double *values)
+{
+    return ReadCMFValues(CMFTokenizer([file] { return std::getc(file); }), values);
+}
+
+OrviStatus_t ReadCMFData(std::string_view text, double *values)
+{
+    auto next = [text, at = size_t{0}]() mutable -> int {
+        return at < text.size() ? static_cast<unsigned char>(text[at++]) : EOF;
+    };
+    return ReadCMFValues(CMFTokenizer(next), values);
 }
 
 bool LuminanceCurveIsPlausible(const double *values)

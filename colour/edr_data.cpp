@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "base/file_open.h"
 #include "base/text_field.h"
@@ -16,20 +17,13 @@ constexpr size_t kMagicWidth = 24;
 constexpr size_t kTagWidth = 16;
 constexpr size_t kValueBytes = 8;
 
-// The bytes a reader draws from: a caller's buffer or an open file.
+// The bytes of a buffer, taken from its start.
 class ByteSource {
 public:
-    virtual ~ByteSource() = default;
-    virtual uint64_t Remaining() const = 0;
+    ByteSource(const uint8_t *data, size_t length) : data_(data), remaining_(length) {}
+    size_t Remaining() const { return remaining_; }
     // The next n bytes into out; false when fewer than n are left.
-    virtual bool Take(uint8_t *out, size_t n) = 0;
-};
-
-class BufferSource final : public ByteSource {
-public:
-    BufferSource(const uint8_t *data, uint32_t length) : data_(data), remaining_(length) {}
-    uint64_t Remaining() const override { return remaining_; }
-    bool Take(uint8_t *out, size_t n) override
+    bool Take(uint8_t *out, size_t n)
     {
         if (n > remaining_) {
             return false;
@@ -42,26 +36,7 @@ public:
 
 private:
     const uint8_t *data_;
-    uint64_t remaining_;
-};
-
-class FileSource final : public ByteSource {
-public:
-    FileSource(std::FILE *file, uint64_t size) : file_(file), remaining_(size) {}
-    uint64_t Remaining() const override { return remaining_; }
-    bool Take(uint8_t *out, size_t n) override
-    {
-        if (n > remaining_ || std::fread(out, 1, n, file_) != n) {
-            remaining_ = 0;
-            return false;
-        }
-        remaining_ -= n;
-        return true;
-    }
-
-private:
-    std::FILE *file_;
-    uint64_t remaining_;
+    size_t remaining_;
 };
 
 void ClearLinkField(uint8_t *record, size_t size)
@@ -70,108 +45,108 @@ void ClearLinkField(uint8_t *record, size_t size)
 }
 
 // count doubles, checked against what the source still holds before anything is allocated.
-int32_t TakeValues(ByteSource &source, int32_t count, std::vector<double> &values)
+EDRStatus TakeValues(ByteSource &source, int32_t count, std::vector<double> &values)
 {
     if (count < 0 || static_cast<uint64_t>(count) > source.Remaining() / kValueBytes) {
-        return kEDRTruncated;
+        return EDRStatus::Truncated;
     }
     values.resize(static_cast<size_t>(count));
     uint8_t bytes[64 * kValueBytes];
     for (size_t done = 0; done < values.size();) {
         const size_t chunk = std::min<size_t>(values.size() - done, 64);
         if (!source.Take(bytes, chunk * kValueBytes)) {
-            return kEDRTruncated;
+            return EDRStatus::Truncated;
         }
         for (size_t k = 0; k < chunk; ++k) {
             values[done + k] = LoadLittle<double>(bytes + k * kValueBytes);
         }
         done += chunk;
     }
-    return kEDROk;
+    return EDRStatus::Ok;
 }
 
-int32_t TakeSpectralRecord(ByteSource &source, EDRDisplayRecord &display)
+EDRStatus TakeSpectralRecord(ByteSource &source, EDRDisplayRecord &display)
 {
     auto spectral = std::make_unique<EDRSpectralRecord>();
     if (!source.Take(spectral->raw, kEDRSpectralRecordSize)) {
-        return kEDRTruncated;
+        return EDRStatus::Truncated;
     }
     if (!FieldHoldsText(spectral->raw, kTagWidth, "SPECTRAL DATA")) {
-        return kEDRBadRecordTag;
+        return EDRStatus::BadRecordTag;
     }
     ClearLinkField(spectral->raw, kEDRSpectralRecordSize);
     const auto count = LoadLittle<int32_t>(spectral->raw + 16);
-    const int32_t status = TakeValues(source, count, spectral->values);
+    const EDRStatus status = TakeValues(source, count, spectral->values);
     display.spectral = std::move(spectral);
     return status;
 }
 
-int32_t TakeDisplayRecords(ByteSource &source, CEDRData &store)
+EDRStatus TakeDisplayRecords(ByteSource &source, CEDRData &store)
 {
     const int32_t count = store.Header().DisplayCount();
     const bool withSpectra = store.Header().SpectralFlag() == 1;
     for (int32_t i = 0; i < count; ++i) {
         EDRDisplayRecord display{};
         if (!source.Take(display.raw, kEDRDisplayRecordSize)) {
-            return kEDRTruncated;
+            return EDRStatus::Truncated;
         }
         if (!FieldHoldsText(display.raw, kTagWidth, "DISPLAY DATA")) {
-            return kEDRBadDisplayTag;
+            return EDRStatus::BadDisplayTag;
         }
         ClearLinkField(display.raw, kEDRDisplayRecordSize);
         if (withSpectra) {
-            const int32_t status = TakeSpectralRecord(source, display);
-            if (status != kEDROk) {
+            const EDRStatus status = TakeSpectralRecord(source, display);
+            if (status != EDRStatus::Ok) {
                 return status;
             }
         }
         store.records.push_back(std::move(display));
     }
-    return kEDROk;
+    return EDRStatus::Ok;
 }
 
 // The optional trailing record; fewer than its size in bytes left means there is none.
-int32_t TakeCorrectionRecord(ByteSource &source, CEDRData &store)
+EDRStatus TakeCorrectionRecord(ByteSource &source, CEDRData &store)
 {
     uint8_t raw[kEDRCorrectionRecordSize];
     if (source.Remaining() < kEDRCorrectionRecordSize) {
-        return kEDROk;
+        return EDRStatus::Ok;
     }
     if (!source.Take(raw, kEDRCorrectionRecordSize)) {
-        return kEDRTruncated;
+        return EDRStatus::Truncated;
     }
     if (!FieldHoldsText(raw, kTagWidth, "CORRECTION DATA")) {
-        return kEDRBadRecordTag;
+        return EDRStatus::BadRecordTag;
     }
     auto correction = std::make_unique<EDRCorrectionRecord>();
     std::memcpy(correction->name, raw + 16, kEDRTextSize);
     correction->count = LoadLittle<int32_t>(raw + 80);
-    const int32_t status = TakeValues(source, correction->count, correction->factors);
+    const EDRStatus status = TakeValues(source, correction->count, correction->factors);
     store.correction = std::move(correction);
     return status;
 }
 
-int32_t TakeAll(ByteSource &source, CEDRData &store)
+EDRStatus TakeAll(ByteSource &source, CEDRData &store)
 {
     if (!source.Take(store.header, kEDRHeaderSize)) {
-        return kEDRShortHeader;
+        return EDRStatus::ShortHeader;
     }
     if (!FieldHoldsText(store.header, kMagicWidth, "EDR DATA1")) {
-        return kEDRBadMagic;
+        return EDRStatus::BadMagic;
     }
-    const int32_t status = TakeDisplayRecords(source, store);
-    return status != kEDROk ? status : TakeCorrectionRecord(source, store);
+    const EDRStatus status = TakeDisplayRecords(source, store);
+    return status != EDRStatus::Ok ? status : TakeCorrectionRecord(source, store);
 }
 
-int32_t Load(ByteSource &source, CEDRData &store, bool applyCorrection)
+EDRStatus Load(ByteSource &source, CEDRData &store, bool applyCorrection)
 {
-    int32_t status = kEDROk;
+    EDRStatus status = EDRStatus::Ok;
     try {
         status = TakeAll(source, store);
     } catch (const std::bad_alloc &) {
-        status = kEDROutOfMemory;
+        status = EDRStatus::OutOfMemory;
     }
-    if (status != kEDROk) {
+    if (status != EDRStatus::Ok) {
         store.Discard();
         return status;
     }
@@ -179,7 +154,7 @@ int32_t Load(ByteSource &source, CEDRData &store, bool applyCorrection)
     if (applyCorrection) {
         store.ApplyCorrection();
     }
-    return kEDROk;
+    return EDRStatus::Ok;
 }
 
 void CopyHeaderText(const uint8_t *header, size_t offset, char *out, size_t outSize)
@@ -233,51 +208,56 @@ void EDRHeaderView::LabelSuffix(char *out, size_t outSize) const
     CopyHeaderText(bytes, 488, out, outSize);
 }
 
-int32_t CEDRData::ReadDataFile(const char *path, bool applyCorrection)
+EDRStatus CEDRData::ReadDataFile(const char *path, bool applyCorrection)
 {
     if (loaded != 0) {
-        return kEDRAlreadyLoaded;
+        return EDRStatus::AlreadyLoaded;
     }
     FilePtr file = path != nullptr ? OpenBytePath(path, "rb") : nullptr;
     uint64_t size = 0;
     if (!file || !RemainingFileBytes(file.get(), &size)) {
-        return kEDRCannotOpen;
+        return EDRStatus::CannotOpen;
     }
-    FileSource source(file.get(), size);
+    std::string bytes;
+    if (!ReadToEnd(file.get(), bytes)) {
+        return EDRStatus::OutOfMemory;
+    }
+    file.reset();
+    ByteSource source(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
     return Load(source, *this, applyCorrection);
 }
 
-int32_t CEDRData::ReadDataBuffer(const uint8_t *data, uint32_t length, bool applyCorrection)
+EDRStatus CEDRData::ReadDataBuffer(const uint8_t *data, uint32_t length, bool applyCorrection)
 {
     if (loaded != 0) {
-        return kEDRAlreadyLoaded;
+        return EDRStatus::AlreadyLoaded;
     }
     if (data == nullptr || length == 0) {
-        return kEDRCannotOpen;
+        return EDRStatus::CannotOpen;
     }
-    BufferSource source(data, length);
+    ByteSource source(data, length);
     return Load(source, *this, applyCorrection);
 }
 
-int32_t CEDRData::GetSpectralData(int32_t index, int32_t *count, const double **values) const
+EDRStatus CEDRData::GetSpectralData(int32_t index, int32_t *count, const double **values) const
 {
     if (loaded == 0) {
-        return kEDRNotLoaded;
+        return EDRStatus::NotLoaded;
     }
     if (count == nullptr || values == nullptr) {
-        return kEDRMissingOutput;
+        return EDRStatus::MissingOutput;
     }
     if (index < 0 || index >= Header().DisplayCount() ||
         static_cast<size_t>(index) >= records.size()) {
-        return kEDRIndexOutOfRange;
+        return EDRStatus::IndexOutOfRange;
     }
     if (Header().SpectralFlag() != 1) {
-        return kEDRNoSpectra;
+        return EDRStatus::NoSpectra;
     }
     const EDRSpectralRecord &spectral = *records[static_cast<size_t>(index)].spectral;
     *count = static_cast<int32_t>(spectral.values.size());
     *values = spectral.values.data();
-    return kEDROk;
+    return EDRStatus::Ok;
 }
 
 void CEDRData::ApplyCorrection()

@@ -11,20 +11,20 @@
 namespace orvi {
 
 // Statuses of the reader; they stay inside the library.
-enum EDRStatus : int32_t {
-    kEDROk = 0,
-    kEDRNotLoaded = -700,
-    kEDRAlreadyLoaded = -701,
-    kEDRCannotOpen = -702,
-    kEDRShortHeader = -703,
-    kEDRBadMagic = -704,
-    kEDRTruncated = -705,
-    kEDRBadDisplayTag = -706,
-    kEDRBadRecordTag = -707,
-    kEDRIndexOutOfRange = -708,
-    kEDRNoSpectra = -709,
-    kEDROutOfMemory = -710,
-    kEDRMissingOutput = -714,
+enum class EDRStatus : int32_t {
+    Ok = 0,
+    NotLoaded = -700,
+    AlreadyLoaded = -701,
+    CannotOpen = -702,
+    ShortHeader = -703,
+    BadMagic = -704,
+    Truncated = -705,
+    BadDisplayTag = -706,
+    BadRecordTag = -707,
+    IndexOutOfRange = -708,
+    NoSpectra = -709,
+    OutOfMemory = -710,
+    MissingOutput = -714,
 };
 
 constexpr uint32_t kEDRHeaderSize = 600;
@@ -72,11 +72,14 @@ public:
     CEDRData(const CEDRData &) = delete;
     CEDRData &operator=(const CEDRData &) = delete;
 
-    // 0, or -701..-707 (-710 when memory runs out). A failure leaves the store empty.
-    int32_t ReadDataFile(const char *path, bool applyCorrection);
-    int32_t ReadDataBuffer(const uint8_t *data, uint32_t length, bool applyCorrection);
-    // N and the address of record index's values (valid until Release): 0, -700, -714, -708, -709.
-    int32_t GetSpectralData(int32_t index, int32_t *count, const double **values) const;
+    // EDRStatus::Ok, EDRStatus::AlreadyLoaded, EDRStatus::CannotOpen (also for a null or empty buffer), or a reading
+    // failure from EDRStatus::ShortHeader to EDRStatus::BadRecordTag (EDRStatus::OutOfMemory when memory runs out). A
+    // failure leaves the store empty.
+    EDRStatus ReadDataFile(const char *path, bool applyCorrection);
+    EDRStatus ReadDataBuffer(const uint8_t *data, uint32_t length, bool applyCorrection);
+    // N and the address of record index's values (valid until Release): EDRStatus::Ok, EDRStatus::NotLoaded,
+    // EDRStatus::MissingOutput, EDRStatus::IndexOutOfRange or EDRStatus::NoSpectra.
+    EDRStatus GetSpectralData(int32_t index, int32_t *count, const double **values) const;
     // Multiplies every 351-value spectrum by the correction factors, when spectra and a correction
     // record of 351 factors were read; any other correction record is not applied.
     void ApplyCorrection();

@@ -2,19 +2,20 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
+#include <string_view>
 
 namespace orvi {
 
 enum class MappingLine {
-    kName,    // a file name was read
-    kEnd,     // end of the file, or a line of another form: reading stops
-    kTooLong, // the name does not fit the room given: reading stops
+    Name,    // a file name was read
+    End,     // end of the text, or a line of another form: reading stops
+    TooLong, // the name does not fit the room given: reading stops
 };
 
+// Reads the lines of a mapping file's text (its bytes as read in text mode), from its start.
 class MappingFileReader {
 public:
-    explicit MappingFileReader(std::FILE *file) : file_(file) {}
+    explicit MappingFileReader(std::string_view text) : text_(text) {}
 
     // White space (blank lines included) is skipped before the integer, which is not used. The
     // name runs byte for byte, blanks included, to the end of the line; it is stored with a NUL
@@ -22,9 +23,11 @@ public:
     MappingLine Next(char *name, size_t room);
 
 private:
+    int Get();
     bool SkipInteger();
 
-    std::FILE *file_;
+    std::string_view text_;
+    size_t at_ = 0;
 };
 
 } // namespace orvi

@@ -64,7 +64,7 @@ bool CMatrixGenerator::FitsFinite(const double *cmf) const
 
 OrviStatus_t CMatrixGenerator::LoadDisplayDataFile(const char *path)
 {
-    if (displayData.ReadDataFile(path, true) != kEDROk) {
+    if (displayData.ReadDataFile(path, true) != EDRStatus::Ok) {
         return OrviErrDisplayDataUnreadable;
     }
     return TakeLoadedDisplays();
@@ -72,7 +72,7 @@ OrviStatus_t CMatrixGenerator::LoadDisplayDataFile(const char *path)
 
 OrviStatus_t CMatrixGenerator::LoadDisplayDataBuffer(const uint8_t *data, uint32_t length)
 {
-    if (displayData.ReadDataBuffer(data, length, true) != kEDROk) {
+    if (displayData.ReadDataBuffer(data, length, true) != EDRStatus::Ok) {
         return OrviErrDisplayDataUnreadable;
     }
     return TakeLoadedDisplays();
@@ -100,7 +100,7 @@ OrviStatus_t CMatrixGenerator::TakeLoadedDisplays()
     }
     for (int32_t i = 0; status == OrviSuccess && i < n; ++i) {
         int32_t count = 0;
-        if (displayData.GetSpectralData(i, &count, &sources[i]) != kEDROk ||
+        if (displayData.GetSpectralData(i, &count, &sources[i]) != EDRStatus::Ok ||
             count < kSpectralSamples || !AllFinite(sources[i], kSpectralSamples)) {
             status = OrviErrDisplayDataUnreadable;
         }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 
+#include "base/little_endian.h"
 #include "colour/edr_data.h"
 #include "colour/wavelength_grid.h"
 
@@ -15,18 +16,10 @@ using namespace orvi;
 namespace orvi_inputs {
 namespace {
 
-void PutLE(Bytes &bytes, size_t offset, uint64_t value, int width)
+template <class T>
+void Put(Bytes &bytes, size_t offset, T value)
 {
-    for (int i = 0; i < width; ++i) {
-        bytes[offset + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
-    }
-}
-
-void PutDouble(Bytes &bytes, size_t offset, double value)
-{
-    uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    PutLE(bytes, offset, bits, 8);
+    StoreLittle(value, bytes.data() + offset);
 }
 
 void PutText(Bytes &bytes, size_t offset, const std::string &text, size_t width)
@@ -41,9 +34,9 @@ void AppendValueRecord(Bytes &bytes, const char *tag, size_t size, size_t countO
     const size_t at = bytes.size();
     bytes.resize(at + size + 8 * values.size(), 0);
     PutText(bytes, at, tag, 16);
-    PutLE(bytes, at + countOffset, values.size(), 4);
+    Put(bytes, at + countOffset, static_cast<uint32_t>(values.size()));
     for (size_t k = 0; k < values.size(); ++k) {
-        PutDouble(bytes, at + size + 8 * k, values[k]);
+        Put(bytes, at + size + 8 * k, values[k]);
     }
 }
 
@@ -65,18 +58,18 @@ Bytes DisplayData(const DisplayDataShape &shape)
 {
     Bytes bytes(kEDRHeaderSize, 0);
     PutText(bytes, 0, "EDR DATA1", 24);
-    PutLE(bytes, 24, 1700000000u + static_cast<uint64_t>(shape.seed), 8);
+    Put(bytes, 24, 1700000000u + static_cast<uint64_t>(shape.seed));
     PutText(bytes, 32, "generated", 64);
-    PutLE(bytes, 352, static_cast<uint16_t>(shape.displayType), 2);
-    PutLE(bytes, 356, static_cast<uint32_t>(shape.displays), 4);
+    Put(bytes, 352, static_cast<uint16_t>(shape.displayType));
+    Put(bytes, 356, static_cast<uint32_t>(shape.displays));
     PutText(bytes, 360, shape.displayName, 64);
     PutText(bytes, 424, shape.labelPrefix, 64);
     PutText(bytes, 488, shape.labelSuffix, 64);
-    PutLE(bytes, 556, 1, 2);
-    PutLE(bytes, 558, static_cast<uint16_t>(shape.spectralFlag), 2);
-    PutDouble(bytes, 560, shape.start);
-    PutDouble(bytes, 568, shape.end);
-    PutDouble(bytes, 576, shape.increment);
+    Put<uint16_t>(bytes, 556, 1);
+    Put(bytes, 558, static_cast<uint16_t>(shape.spectralFlag));
+    Put(bytes, 560, shape.start);
+    Put(bytes, 568, shape.end);
+    Put(bytes, 576, shape.increment);
     for (int32_t i = 0; i < shape.displays; ++i) {
         const size_t at = bytes.size();
         bytes.resize(at + kEDRDisplayRecordSize, 0);

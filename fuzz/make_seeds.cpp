@@ -2,11 +2,11 @@
 // built in code, and with replies recorded from sessions on the virtual instrument.
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "colour/default_cmf.h"
 #include "generated_inputs.h"
 #include "instrument_session.h"
@@ -67,7 +67,7 @@ void DisplayDataSeeds(const fs::path &folder)
     for (const auto &[name, value] : {std::pair<const char *, double>{"nan_sample", std::nan("")},
                                       std::pair<const char *, double>{"huge_sample", 1e308}}) {
         Bytes spoilt = DisplayData(DisplayDataShape{});
-        std::memcpy(spoilt.data() + kFirstSample + 8 * 100, &value, sizeof value);
+        StoreLittle(value, spoilt.data() + kFirstSample + 8 * 100);
         WriteSeed(folder, name, spoilt);
     }
 }
@@ -90,30 +90,14 @@ void CMFSeeds(const fs::path &folder)
               ToBytes("<CMFDATA> 1" + std::string(4096, '0') + " <CMFDATA>1"));
 }
 
-// The mapping text escaped for the fuzzer's string reader, then the display-data bytes.
-Bytes MappingSeed(const std::string &mapping, const Bytes &edr)
-{
-    std::string escaped;
-    for (const char c : mapping) {
-        escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
-    }
-    Bytes seed = ToBytes(escaped + "\\.");
-    seed.insert(seed.end(), edr.begin(), edr.end());
-    return seed;
-}
-
 void MappingSeeds(const fs::path &folder)
 {
-    const Bytes three = DisplayData(DisplayDataShape{});
     WriteSeed(folder, "three_files",
-              MappingSeed(orvi_inputs::MappingText({"good3.edr", "good5.edr", "fuzz.edr"}), three));
-    WriteSeed(
-        folder, "missing_file",
-        MappingSeed(orvi_inputs::MappingText({"good3.edr", "missing.edr", "good5.edr"}), three));
-    WriteSeed(folder, "blank_lines", MappingSeed("\n\n  7, fuzz.edr\r\n8,fuzz.edr", three));
-    WriteSeed(
-        folder, "more_than_fit",
-        MappingSeed(orvi_inputs::MappingText(std::vector<std::string>(70, "good3.edr")), three));
+              ToBytes(orvi_inputs::MappingText({"good3.edr", "good5.edr", "fuzz.edr"})));
+    WriteSeed(folder, "blank_lines", ToBytes("\n\n  7, fuzz.edr\r\n8,fuzz.edr"));
+    WriteSeed(folder, "long_name", ToBytes("1," + std::string(600, 'n') + "\n2,b\n"));
+    WriteSeed(folder, "more_than_fit",
+              ToBytes(orvi_inputs::MappingText(std::vector<std::string>(70, "good3.edr"))));
 }
 
 // CGATS texts for the colour-file readers: a CCSS, a CCMX, a file of several tables, and the

@@ -1627,8 +1627,9 @@ ORVI_API OrviStatus_t OrviFuncRGBToYxy(void *handle, const double rgb[3], double
 ORVI_API OrviStatus_t OrviMeasureAmbient(void *handle, double yxyz[4]);
 /**
  * @brief Measure the display's backlight flicker frequency: up to three captures of 256 light
- * samples (25.6 ms times the sampling interval each), analysed by their spectra; about 1.7 s of
- * instrument time for a 60 Hz backlight.
+ * samples (25.6 ms times the sampling interval each); the first two spectra give an estimate, and
+ * the result is the frequency near it at which all captures lay over one repeating waveform
+ * best; about 1.7 s of instrument time for a 60 Hz backlight.
  *
  * The first capture takes 1000 samples per second, the second 2000, the third about 3.3 times
  * the frequency the first two agree on. What it can see:
@@ -1639,8 +1640,9 @@ ORVI_API OrviStatus_t OrviMeasureAmbient(void *handle, double yxyz[4]);
  *   cd/m², a 20 % deep flicker from about 50 cd/m², a full one from about 20 cd/m²).
  * - Samples are taken at instants: a flicker at a multiple of 1000 Hz, or pulses shorter than
  *   the 1 ms between samples at a frequency that divides 1000 Hz, can escape the first capture.
- *   Pulse-width modulation at 10 % or 90 % duty is the hardest case (its harmonics are nearly as
- *   strong as the fundamental) and can come out a few hertz off.
+ *   Pulse-width modulation at 10 % or 90 % duty is the hardest case: where the 1 ms grid meets
+ *   its pulse only at a few phases (near 250, 333, 400 and 500 Hz) the result can be a hertz or
+ *   two off, or a whole multiple or fraction of the frequency.
  * For frequencies with a fraction, up to about 4 kHz, percent flicker and risk classes use the
  * flicker analysis of liborvi-colour (OrvcMeasureFlicker()).
  * @param handle Instrument handle; the firmware version must be known to be 538 or later (read by

@@ -102,6 +102,7 @@ public:
 
     /// True on success.
     bool ok() const noexcept { return status_ == OrviSuccess; }
+    /// True on success, as ok().
     explicit operator bool() const noexcept { return ok(); }
     /// OrviSuccess, or the failing status.
     OrviStatus_t status() const noexcept { return status_; }
@@ -114,11 +115,13 @@ public:
         ThrowIfFailed();
         return *value_;
     }
+    /// @copydoc value()
     const T &value() const &
     {
         ThrowIfFailed();
         return *value_;
     }
+    /// The value, moved out; throws orvi::Error when the result is a failure.
     T value() &&
     {
         ThrowIfFailed();
@@ -158,6 +161,7 @@ public:
 
     /// True on success.
     bool ok() const noexcept { return status_ == OrviSuccess; }
+    /// True on success, as ok().
     explicit operator bool() const noexcept { return ok(); }
     /// OrviSuccess, or the failing status.
     OrviStatus_t status() const noexcept { return status_; }
@@ -178,6 +182,10 @@ private:
 
 /// How a call reports failure: ThrowOnError throws orvi::Error, ReturnResult returns the Result.
 struct ThrowOnError {
+    /// A call that yields a T returns the T itself.
+    template <class T>
+    using Return = T;
+    /// The value of @p result; throws orvi::Error when it is a failure.
     template <class T>
     static T Finish(Result<T> result)
     {
@@ -186,6 +194,10 @@ struct ThrowOnError {
 };
 /// @copydoc ThrowOnError
 struct ReturnResult {
+    /// A call that yields a T returns a Result<T>.
+    template <class T>
+    using Return = Result<T>;
+    /// @p result as it is.
     template <class T>
     static Result<T> Finish(Result<T> result)
     {
@@ -238,14 +250,14 @@ inline std::string Utf8(const std::filesystem::path &path)
 
 /// CIE 1976 u′, v′ chromaticity.
 struct UV {
-    double u;
-    double v;
+    double u; ///< u′
+    double v; ///< v′
 };
 
 /// CIE 1931 x, y chromaticity.
 struct Chromaticity {
-    double x;
-    double y;
+    double x; ///< x
+    double y; ///< y
 
     /// u′ = 4x / (−2x + 12y + 3), v′ = 9y / (−2x + 12y + 3); empty when the divisor is not
     /// positive (no chromaticity maps there).
@@ -261,9 +273,9 @@ struct Chromaticity {
 
 /// Tristimulus values X, Y, Z (Y in cd/m² for emissive readings).
 struct XYZ {
-    double X;
-    double Y;
-    double Z;
+    double X; ///< X
+    double Y; ///< Y, the luminance
+    double Z; ///< Z
 
     /// x = X / (X + Y + Z), y = Y / (X + Y + Z); empty when the sum is not positive and finite,
     /// so a dark reading has no chromaticity rather than a made-up one.
@@ -279,10 +291,10 @@ struct XYZ {
 
 /// Luminance Y with chromaticity x, y and z = 1 − x − y, as the Yxy measurements give them.
 struct Yxy {
-    double Y;
-    double x;
-    double y;
-    double z;
+    double Y; ///< luminance
+    double x; ///< chromaticity x
+    double y; ///< chromaticity y
+    double z; ///< 1 − x − y
 
     /// The x, y pair.
     Chromaticity chromaticity() const { return Chromaticity{x, y}; }
@@ -298,9 +310,9 @@ struct Yxy {
 
 /// Sensor values of the three channels R, G, B (Hz, dark frequency subtracted).
 struct RGB {
-    double R;
-    double G;
-    double B;
+    double R; ///< the red-filtered channel
+    double G; ///< the green-filtered channel
+    double B; ///< the blue-filtered channel
 };
 
 /// The range of a reading or of one of its channels (OrviReadingRange_t).
@@ -319,24 +331,24 @@ enum class ReadingKind : std::uint32_t {
 
 /// A value with the bound of its uncertainty (value ± uncertainty).
 struct Uncertain {
-    double value;
-    double uncertainty;
+    double value;       ///< the value
+    double uncertainty; ///< the bound of its uncertainty, in the value's unit
 };
 
 /// One channel of a reading: its range, its light after the dark signal and its bound (Hz).
 struct ChannelVerdict {
-    Range range;
-    Uncertain light;
+    Range range;     ///< under, over or within the channel's range
+    Uncertain light; ///< the light after the dark signal, with its bound (Hz)
 };
 
 /// The verdict on a reading (OrviGetReadingVerdict): the limits are those of orvi.h.
 struct ReadingVerdict {
-    ReadingKind kind;
-    Range range;
+    ReadingKind kind;                       ///< emissive or ambient
+    Range range;                            ///< the reading as a whole
     std::array<ChannelVerdict, 3> channels; ///< R, G, B
-    Uncertain Y;
-    std::optional<Uncertain> x; ///< empty when X + Y + Z is 0
-    std::optional<Uncertain> y; ///< empty when X + Y + Z is 0
+    Uncertain Y;                            ///< Y in its matrix's units, with its bound
+    std::optional<Uncertain> x;             ///< empty when X + Y + Z is 0
+    std::optional<Uncertain> y;             ///< empty when X + Y + Z is 0
 };
 
 /// A 3×3 matrix, row-major: X = m[0]·R + m[1]·G + m[2]·B, and so on.
@@ -388,44 +400,44 @@ using Seconds = std::chrono::duration<double>;
 
 /// The LED settings of OrviSetLEDControl / OrviGetLEDControlSettings.
 struct LEDSettings {
-    LEDMode mode;
-    Seconds time1;
-    Seconds time2;
-    std::uint8_t count;
+    LEDMode mode;       ///< single, blink or slow blink
+    Seconds time1;      ///< the first time (OrviSetLEDControl's time1)
+    Seconds time2;      ///< the second time, not sent for LEDMode::Single
+    std::uint8_t count; ///< the number of repetitions
 };
 
 /// Identity of an instrument (OrviGetDeviceInfo).
 struct DeviceInfo {
-    std::string identity_text10;
-    std::array<std::uint8_t, 2> identity_bytes11;
-    std::string identity_text12;
-    std::string identity_text13;
-    bool locked;
+    std::string identity_text10;                  ///< OrviDeviceInfo_t::identityText10
+    std::array<std::uint8_t, 2> identity_bytes11; ///< OrviDeviceInfo_t::identityBytes11
+    std::string identity_text12;                  ///< OrviDeviceInfo_t::identityText12
+    std::string identity_text13;                  ///< OrviDeviceInfo_t::identityText13
+    bool locked;                                  ///< OrviDeviceInfo_t::lockFlag is set
 };
 
 /// Hardware revision (OrviFuncGetHardwareInformation).
 struct HardwareRevision {
-    std::uint8_t major;
-    std::uint8_t minor;
+    std::uint8_t major; ///< the major revision
+    std::uint8_t minor; ///< the minor revision
 };
 
 /// One entry of the calibration catalogue, copied out of the library's entry.
 struct Calibration {
-    std::size_t position; ///< place in the catalogue, from 0
-    CalibrationKind kind; ///< what the entry calibrates from
-    std::int16_t index;   ///< the entry's own index field (stored-matrix slot, -1 identity)
-    std::uint64_t creation_time;
-    std::string path;
-    std::string name;
-    std::string label;
-    bool current; ///< the current calibration when the catalogue was read
+    std::size_t position;        ///< place in the catalogue, from 0
+    CalibrationKind kind;        ///< what the entry calibrates from
+    std::int16_t index;          ///< the entry's own index field (stored-matrix slot, -1 identity)
+    std::uint64_t creation_time; ///< CalibrationEntry::creationTime
+    std::string path;            ///< CalibrationEntry::path
+    std::string name;            ///< CalibrationEntry::name
+    std::string label;           ///< CalibrationEntry::label, which choose(std::string_view) takes
+    bool current;                ///< the current calibration when the catalogue was read
 };
 
 /// One sample of a matrix fit: a reference reading, the instrument's R, G, B, and a weight.
 struct FitSample {
-    Yxy reference;
-    RGB measured;
-    double weight = 1.0;
+    Yxy reference;       ///< the reference instrument's reading
+    RGB measured;        ///< this instrument's R, G, B of the same patch
+    double weight = 1.0; ///< the sample's weight in the fit
 };
 
 /// The instrument's two memories.
@@ -458,12 +470,13 @@ enum class ImageRule : std::uint32_t {
 
 /// What OrviCheckMemoryImage found: the first rule broken and what the rules compared.
 struct ImageCheck {
-    ImageRule rule;
+    ImageRule rule;                  ///< the first rule broken, or ImageRule::Fits
     std::uint16_t stored_checksum;   ///< external: the image's stored checksum
     std::uint16_t computed_checksum; ///< external: the sum the checksum covers
     std::string image_serial_number; ///< internal: the image's ("" for none)
     std::string instrument_serial;   ///< internal: the instrument's ("" for none)
 
+    /// True when the image breaks no rule.
     bool fits() const { return rule == ImageRule::Fits; }
 };
 
@@ -479,15 +492,21 @@ struct ImageCheck {
 template <class Policy>
 class BasicInstrument {
 public:
+    /// What a call yielding a T returns: the T (Instrument) or a Result<T> (NothrowInstrument).
+    template <class T>
+    using Return = typename Policy::template Return<T>;
+
     /// Wraps a handle from OrviGetDeviceHandle (not opened by this object).
     explicit BasicInstrument(void *handle) noexcept : handle_(handle) {}
     BasicInstrument(const BasicInstrument &) = delete;
     BasicInstrument &operator=(const BasicInstrument &) = delete;
+    /// Takes over @p other's handle and its duty to close; @p other is left without a handle.
     BasicInstrument(BasicInstrument &&other) noexcept
         : handle_(std::exchange(other.handle_, nullptr)),
           opened_(std::exchange(other.opened_, false))
     {
     }
+    /// Closes this object's instrument if it opened it, then takes over @p other's.
     BasicInstrument &operator=(BasicInstrument &&other) noexcept
     {
         if (this != &other) {
@@ -505,11 +524,14 @@ public:
     // --- Open and close -------------------------------------------------------------------
 
     /// Full open: unlock, calibration records, matrices, catalogue (OrviDeviceOpen).
-    auto open() { return Opened(OrviDeviceOpen(handle_), "OrviDeviceOpen"); }
+    Return<void> open() { return Opened(OrviDeviceOpen(handle_), "OrviDeviceOpen"); }
     /// Identity only, no unlock (OrviDeviceQuickOpen).
-    auto quick_open() { return Opened(OrviDeviceQuickOpen(handle_), "OrviDeviceQuickOpen"); }
+    Return<void> quick_open()
+    {
+        return Opened(OrviDeviceQuickOpen(handle_), "OrviDeviceQuickOpen");
+    }
     /// Closes the instrument (OrviDeviceClose); the destructor then closes nothing.
-    auto close()
+    Return<void> close()
     {
         opened_ = false;
         return Policy::Finish(detail::Check(OrviDeviceClose(handle_), "OrviDeviceClose"));
@@ -517,7 +539,8 @@ public:
 
     // --- Identity -------------------------------------------------------------------------
 
-    auto device_info() const
+    /// Identity fields and the lock flag (OrviGetDeviceInfo).
+    Return<DeviceInfo> device_info() const
     {
         OrviDeviceInfo_t info{};
         return Policy::Finish(
@@ -530,16 +553,23 @@ public:
                     info.lockFlag != 0};
             }));
     }
-    auto serial_number() const { return Text<21>(OrviGetSerialNumber, "OrviGetSerialNumber"); }
-    auto version_string() const
+    /// The serial number (OrviGetSerialNumber).
+    Return<std::string> serial_number() const
+    {
+        return Text<21>(OrviGetSerialNumber, "OrviGetSerialNumber");
+    }
+    /// The firmware's version text (OrviFuncGetVersionString).
+    Return<std::string> version_string() const
     {
         return Text<63>(OrviFuncGetVersionString, "OrviFuncGetVersionString");
     }
-    auto firmware_version() const
+    /// The firmware version number (OrviFuncGetFWVersion).
+    Return<std::uint16_t> firmware_version() const
     {
         return Get<std::uint16_t>(OrviFuncGetFWVersion, "OrviFuncGetFWVersion");
     }
-    auto hardware_revision() const
+    /// The hardware revision (OrviFuncGetHardwareInformation).
+    Return<HardwareRevision> hardware_revision() const
     {
         std::uint8_t major = 0;
         std::uint8_t minor = 0;
@@ -549,12 +579,13 @@ public:
                 return HardwareRevision{major, minor};
             }));
     }
-    auto device_number() const
+    /// The device number (OrviFuncGetDeviceNumber).
+    Return<std::uint32_t> device_number() const
     {
         return Get<std::uint32_t>(OrviFuncGetDeviceNumber, "OrviFuncGetDeviceNumber");
     }
     /// The system path of the instrument's HID interface (OrviFuncGetDevicePath).
-    auto device_path() const
+    Return<std::string> device_path() const
     {
         char path[1024] = {};
         return Policy::Finish(detail::Finish<std::string>(
@@ -563,75 +594,99 @@ public:
     }
     /// Success when the all-in-one mode can be used (OrviSupportsAIOMode: OrviErrDeviceNotOpen,
     /// OrviErrFunctionNotSupported otherwise).
-    auto supports_aio() const
+    Return<void> supports_aio() const
     {
         return Policy::Finish(detail::Check(OrviSupportsAIOMode(handle_), "OrviSupportsAIOMode"));
     }
 
     // --- Settings -------------------------------------------------------------------------
 
-    auto measurement_mode() const
+    /// The measurement mode setting (OrviGetMeasurementMode).
+    Return<MeasurementMode> measurement_mode() const
     {
         return Policy::Finish(Read<MeasurementMode, OrviMeasurementMode_t>(
             OrviGetMeasurementMode, "OrviGetMeasurementMode"));
     }
-    auto set_measurement_mode(MeasurementMode mode)
+    /// Sets the measurement mode to @p mode (OrviSetMeasurementMode).
+    Return<void> set_measurement_mode(MeasurementMode mode)
     {
         return Set(OrviSetMeasurementMode(handle_, static_cast<OrviMeasurementMode_t>(mode)),
                    "OrviSetMeasurementMode");
     }
-    auto luminance_units() const
+    /// The stored luminance unit (OrviGetLuminanceUnits).
+    Return<LuminanceUnits> luminance_units() const
     {
         return Policy::Finish(Read<LuminanceUnits, OrviLuminanceUnits_t>(OrviGetLuminanceUnits,
                                                                          "OrviGetLuminanceUnits"));
     }
-    auto set_luminance_units(LuminanceUnits units)
+    /// Stores @p units as the luminance unit (OrviSetLuminanceUnits).
+    Return<void> set_luminance_units(LuminanceUnits units)
     {
         return Set(OrviSetLuminanceUnits(handle_, static_cast<OrviLuminanceUnits_t>(units)),
                    "OrviSetLuminanceUnits");
     }
-    auto integration_time() const
+    /// The integration time (OrviGetIntegrationTime).
+    Return<Seconds> integration_time() const
     {
         return Policy::Finish(
             Read<Seconds, double>(OrviGetIntegrationTime, "OrviGetIntegrationTime"));
     }
-    auto set_integration_time(Seconds time)
+    /// Sets the integration time to @p time (OrviSetIntegrationTime).
+    Return<void> set_integration_time(Seconds time)
     {
         return Set(OrviSetIntegrationTime(handle_, time.count()), "OrviSetIntegrationTime");
     }
-    auto target_lcd_time() const
+    /// The target LCD time (OrviGetTargetLCDTime).
+    Return<Seconds> target_lcd_time() const
     {
         return Policy::Finish(Read<Seconds, double>(OrviGetTargetLCDTime, "OrviGetTargetLCDTime"));
     }
-    auto set_target_lcd_time(Seconds time)
+    /// Sets the target LCD time to @p time (OrviSetTargetLCDTime).
+    Return<void> set_target_lcd_time(Seconds time)
     {
         return Set(OrviSetTargetLCDTime(handle_, time.count()), "OrviSetTargetLCDTime");
     }
     /// The backlight frequency setting in Hz (OrviGetBacklightFreq).
-    auto backlight_frequency_setting() const
+    Return<std::uint16_t> backlight_frequency_setting() const
     {
         return Get<std::uint16_t>(OrviGetBacklightFreq, "OrviGetBacklightFreq");
     }
-    auto set_backlight_frequency(std::uint16_t hertz)
+    /// Sets the backlight frequency setting to @p hertz (OrviSetBacklightFreq).
+    Return<void> set_backlight_frequency(std::uint16_t hertz)
     {
         return Set(OrviSetBacklightFreq(handle_, hertz), "OrviSetBacklightFreq");
     }
-    auto backlight_sync() const
+    /// The backlight synchronisation setting (OrviGetBacklightFreqSync).
+    Return<std::uint8_t> backlight_sync() const
     {
         return Get<std::uint8_t>(OrviGetBacklightFreqSync, "OrviGetBacklightFreqSync");
     }
-    auto set_backlight_sync(std::uint8_t sync)
+    /// Sets the backlight synchronisation to @p sync (OrviSetBacklightFreqSync).
+    Return<void> set_backlight_sync(std::uint8_t sync)
     {
         return Set(OrviSetBacklightFreqSync(handle_, sync), "OrviSetBacklightFreqSync");
     }
 
     // --- Measurement ----------------------------------------------------------------------
 
-    auto measure_yxy() { return Policy::Finish(Values<Yxy, 4>(OrviMeasureYxy, "OrviMeasureYxy")); }
-    auto measure_xyz() { return Policy::Finish(Values<XYZ, 3>(OrviMeasureXYZ, "OrviMeasureXYZ")); }
-    auto measure_rgb() { return Policy::Finish(Values<RGB, 3>(OrviMeasureRGB, "OrviMeasureRGB")); }
+    /// One emissive reading as Y, x, y, z (OrviMeasureYxy).
+    Return<Yxy> measure_yxy()
+    {
+        return Policy::Finish(Values<Yxy, 4>(OrviMeasureYxy, "OrviMeasureYxy"));
+    }
+    /// One emissive reading as X, Y, Z (OrviMeasureXYZ).
+    Return<XYZ> measure_xyz()
+    {
+        return Policy::Finish(Values<XYZ, 3>(OrviMeasureXYZ, "OrviMeasureXYZ"));
+    }
+    /// One reading of the three sensor channels (OrviMeasureRGB).
+    Return<RGB> measure_rgb()
+    {
+        return Policy::Finish(Values<RGB, 3>(OrviMeasureRGB, "OrviMeasureRGB"));
+    }
     /// One reading in @p mode (OrviMeasure; the mode setting is not changed).
-    auto measure(MeasurementMode mode, LuminanceUnits units = LuminanceUnits::CandelaPerSquareMetre)
+    Return<Yxy> measure(MeasurementMode mode,
+                        LuminanceUnits units = LuminanceUnits::CandelaPerSquareMetre)
     {
         double v[4] = {};
         return Policy::Finish(
@@ -642,17 +697,17 @@ public:
                                 }));
     }
     /// Ambient light through the diffuser (OrviMeasureAmbient).
-    auto measure_ambient()
+    Return<Yxy> measure_ambient()
     {
         return Policy::Finish(Values<Yxy, 4>(OrviMeasureAmbient, "OrviMeasureAmbient"));
     }
     /// The backlight flicker frequency in Hz (0 steady, 1 dark; OrviMeasureBacklightFrequency).
-    auto measure_backlight_frequency()
+    Return<std::uint16_t> measure_backlight_frequency()
     {
         return Get<std::uint16_t>(OrviMeasureBacklightFrequency, "OrviMeasureBacklightFrequency");
     }
     /// One capture of 256 light samples every interval x 100 us (OrviCaptureBacklight).
-    auto capture_backlight(std::uint8_t interval)
+    Return<std::array<std::uint8_t, 256>> capture_backlight(std::uint8_t interval)
     {
         std::array<std::uint8_t, 256> samples{};
         return Policy::Finish(detail::Finish<std::array<std::uint8_t, 256>>(
@@ -661,7 +716,7 @@ public:
     }
     /// The verdict on the last emissive or ambient reading; empty when there is none (none
     /// yet, or the last measurement failed).
-    auto reading_verdict() const
+    Return<std::optional<ReadingVerdict>> reading_verdict() const
     {
         OrviReadingVerdict_t v{};
         return Policy::Finish(detail::Finish<std::optional<ReadingVerdict>>(
@@ -687,11 +742,14 @@ public:
                 return verdict;
             }));
     }
-    auto last_yxy() const { return Last<Yxy>(OrviResultYxy); }
-    auto last_xyz() const { return Last<XYZ>(OrviResultXYZ); }
-    auto last_rgb() const { return Last<RGB>(OrviResultRGB); }
+    /// The last reading as Y, x, y (OrviGetLastMeasurement, OrviResultYxy).
+    Return<Yxy> last_yxy() const { return Last<Yxy>(OrviResultYxy); }
+    /// The last reading as X, Y, Z (OrviGetLastMeasurement, OrviResultXYZ).
+    Return<XYZ> last_xyz() const { return Last<XYZ>(OrviResultXYZ); }
+    /// The last reading's channels (OrviGetLastMeasurement, OrviResultRGB).
+    Return<RGB> last_rgb() const { return Last<RGB>(OrviResultRGB); }
     /// R, G, B through the current matrix (OrviFuncRGBToXYZ).
-    auto rgb_to_xyz(const RGB &rgb) const
+    Return<XYZ> rgb_to_xyz(const RGB &rgb) const
     {
         const double in[3] = {rgb.R, rgb.G, rgb.B};
         double out[3] = {};
@@ -703,13 +761,15 @@ public:
 
     // --- LED and diffuser -----------------------------------------------------------------
 
-    auto set_led(const LEDSettings &led)
+    /// Sets the LED to @p led (OrviSetLEDControl).
+    Return<void> set_led(const LEDSettings &led)
     {
         return Set(OrviSetLEDControl(handle_, static_cast<OrviLEDMode_t>(led.mode),
                                      led.time1.count(), led.time2.count(), led.count),
                    "OrviSetLEDControl");
     }
-    auto led() const
+    /// The LED settings (OrviGetLEDControlSettings).
+    Return<LEDSettings> led() const
     {
         OrviLEDMode_t mode = 0;
         double time1 = 0;
@@ -722,7 +782,8 @@ public:
                                    count};
             }));
     }
-    auto diffuser_position() const
+    /// Where the diffuser is (OrviReadDiffuserPosition).
+    Return<std::uint8_t> diffuser_position() const
     {
         return Get<std::uint8_t>(OrviReadDiffuserPosition, "OrviReadDiffuserPosition");
     }
@@ -730,15 +791,15 @@ public:
     // --- Calibration ----------------------------------------------------------------------
 
     /// The catalogue, copied out: valid as a list of values after any later change.
-    auto catalogue() const { return Policy::Finish(ReadCatalogue()); }
+    Return<std::vector<Calibration>> catalogue() const { return Policy::Finish(ReadCatalogue()); }
     /// The current calibration.
-    auto current_calibration() const
+    Return<Calibration> current_calibration() const
     {
         return Policy::Finish(Select([](const Calibration &entry) { return entry.current; }));
     }
     /// Makes @p entry current (OrviSetCalibration). The entry is looked up again at its
     /// position and must still carry the same kind and label; OrviErrInvalidArgument otherwise.
-    auto choose(const Calibration &entry)
+    Return<void> choose(const Calibration &entry)
     {
         return Policy::Finish(ChooseWhere([&](const Calibration &candidate) {
             return candidate.position == entry.position && candidate.kind == entry.kind &&
@@ -746,21 +807,21 @@ public:
         }));
     }
     /// Makes the first entry with this label current; OrviErrInvalidArgument when none has it.
-    auto choose(std::string_view label)
+    Return<void> choose(std::string_view label)
     {
         return Policy::Finish(
             ChooseWhere([&](const Calibration &candidate) { return candidate.label == label; }));
     }
     /// Calibrates for the display type of a display-data file (OrviSetCalibrationFromFile; the
     /// path is passed in the system's narrow encoding, as that function opens it).
-    auto calibrate_from_file(const std::filesystem::path &path)
+    Return<void> calibrate_from_file(const std::filesystem::path &path)
     {
         return Set(OrviSetCalibrationFromFile(handle_, path.string().c_str()),
                    "OrviSetCalibrationFromFile");
     }
     /// Calibrates from display data in memory (OrviSetCalibrationFromBuffer; the library keeps
     /// its own copy). More than 4 GiB: OrviErrInvalidArgument, nothing changed.
-    auto calibrate_from_buffer(const void *data, std::size_t length)
+    Return<void> calibrate_from_buffer(const void *data, std::size_t length)
     {
         if (length > UINT32_MAX) {
             return Policy::Finish(
@@ -769,35 +830,38 @@ public:
         return Set(OrviSetCalibrationFromBuffer(handle_, data, static_cast<std::uint32_t>(length)),
                    "OrviSetCalibrationFromBuffer");
     }
-    auto calibrate_from_buffer(const std::vector<std::uint8_t> &data)
+    /// Calibrates from the display data in @p data, as calibrate_from_buffer(const void *,
+    /// std::size_t).
+    Return<void> calibrate_from_buffer(const std::vector<std::uint8_t> &data)
     {
         return calibrate_from_buffer(data.data(), data.size());
     }
     /// The folder of the mapping file and the display-data files (OrviSetSupportFilePath).
-    auto set_support_folder(const std::filesystem::path &folder)
+    Return<void> set_support_folder(const std::filesystem::path &folder)
     {
         return Set(OrviSetSupportFilePath(handle_, detail::Utf8(folder).c_str()),
                    "OrviSetSupportFilePath");
     }
     /// Colour-matching functions from a "<CMFDATA>" file (OrviLoadCMFDataFile).
-    auto load_cmf_file(const std::filesystem::path &path, CMFTarget target = CMFTarget::Both)
+    Return<void> load_cmf_file(const std::filesystem::path &path,
+                               CMFTarget target = CMFTarget::Both)
     {
         return Set(OrviLoadCMFDataFile(handle_, detail::Utf8(path).c_str(),
                                        static_cast<std::uint16_t>(target)),
                    "OrviLoadCMFDataFile");
     }
     /// A matrix fitted to 3..32 samples (OrviFuncCalculateCalibrationMatrix).
-    auto fit_matrix(const std::vector<FitSample> &samples) const
+    Return<Matrix> fit_matrix(const std::vector<FitSample> &samples) const
     {
         return Policy::Finish(Fit(samples));
     }
     /// A copy of the current matrix (OrviFuncGetCurrentMatrix).
-    auto current_matrix() const
+    Return<Matrix> current_matrix() const
     {
         return MatrixAt(OrviFuncGetCurrentMatrix, "OrviFuncGetCurrentMatrix");
     }
     /// A copy of the ambient matrix (OrviFuncGetAmbientMatrix).
-    auto ambient_matrix() const
+    Return<Matrix> ambient_matrix() const
     {
         return MatrixAt(OrviFuncGetAmbientMatrix, "OrviFuncGetAmbientMatrix");
     }
@@ -805,10 +869,14 @@ public:
     // --- Memory images --------------------------------------------------------------------
 
     /// The whole memory (OrviFuncReadInternalEEPROM / OrviFuncReadExternalEEPROM).
-    auto read_memory(Memory memory) const { return Policy::Finish(ReadImage(memory)); }
+    Return<std::vector<std::uint8_t>> read_memory(Memory memory) const
+    {
+        return Policy::Finish(ReadImage(memory));
+    }
     /// Checks an image against this instrument before it is written (OrviCheckMemoryImage): a
     /// broken rule is a result, not an error; only a failure to check is one.
-    auto check_memory_image(Memory memory, const std::vector<std::uint8_t> &image) const
+    Return<ImageCheck> check_memory_image(Memory memory,
+                                          const std::vector<std::uint8_t> &image) const
     {
         return Policy::Finish(CheckImage(memory, image));
     }
@@ -819,8 +887,8 @@ public:
     /// OrviErrCalibrationChecksum. ImageChecks::Size checks the size only
     /// (OrviErrInvalidArgument). A read-back that differs from the image is
     /// OrviErrMemoryResetVerify.
-    auto write_memory(Memory memory, const std::vector<std::uint8_t> &image,
-                      ImageChecks checks = ImageChecks::All)
+    Return<void> write_memory(Memory memory, const std::vector<std::uint8_t> &image,
+                              ImageChecks checks = ImageChecks::All)
     {
         return Policy::Finish(WriteImage(memory, image, checks));
     }
@@ -1091,6 +1159,10 @@ struct InstrumentDescription {
 template <class Policy>
 class BasicRegistry {
 public:
+    /// What a call yielding a T returns: the T (Registry) or a Result<T> (NothrowRegistry).
+    template <class T>
+    using Return = typename Policy::template Return<T>;
+    /// The instruments this registry gives.
     using Instrument = BasicInstrument<Policy>;
 
     /// Registers the attached instruments. With ThrowOnError a failure other than
@@ -1098,6 +1170,7 @@ public:
     BasicRegistry() : initialization_(Register()) { ThrowIfPolicyThrows(); }
     BasicRegistry(const BasicRegistry &) = delete;
     BasicRegistry &operator=(const BasicRegistry &) = delete;
+    /// Takes over @p other's registry: @p other no longer destroys it.
     BasicRegistry(BasicRegistry &&other) noexcept
         : initialization_(other.initialization_), owner_(std::exchange(other.owner_, false))
     {
@@ -1117,10 +1190,13 @@ public:
     std::uint32_t size() const noexcept { return OrviGetNumberOfDevices(); }
 
     /// Every registered instrument, in index order.
-    auto instruments() const { return Policy::Finish(Describe()); }
+    Return<std::vector<InstrumentDescription>> instruments() const
+    {
+        return Policy::Finish(Describe());
+    }
 
     /// The index-th instrument (OrviGetDeviceHandle; OrviErrNoDeviceFound when out of range).
-    auto instrument(std::uint32_t index) const
+    Return<Instrument> instrument(std::uint32_t index) const
     {
         void *handle = nullptr;
         const OrviStatus_t status = OrviGetDeviceHandle(index, &handle);
@@ -1132,11 +1208,11 @@ public:
 
     /// Registers instruments plugged in since (OrviInitialize appends beyond the registry's
     /// size only); returns the new size.
-    auto refresh() { return Policy::Finish(RegisterAndCount()); }
+    Return<std::uint32_t> refresh() { return Policy::Finish(RegisterAndCount()); }
 
     /// After an unplug or a time-out: OrviDestroy, then OrviInitialize. Every Instrument taken
     /// before becomes stale; take new ones. Returns the new size.
-    auto reset()
+    Return<std::uint32_t> reset()
     {
         OrviDestroy();
         return Policy::Finish(RegisterAndCount());
@@ -1190,11 +1266,13 @@ private:
     bool owner_ = true;
 };
 
-/// Instruments and registry whose failures throw orvi::Error.
+/// An instrument whose failures throw orvi::Error.
 using Instrument = BasicInstrument<ThrowOnError>;
+/// A registry whose failures throw orvi::Error.
 using Registry = BasicRegistry<ThrowOnError>;
-/// Instruments and registry whose calls return orvi::Result instead of throwing.
+/// An instrument whose calls return orvi::Result instead of throwing.
 using NothrowInstrument = BasicInstrument<ReturnResult>;
+/// A registry whose calls return orvi::Result instead of throwing.
 using NothrowRegistry = BasicRegistry<ReturnResult>;
 
 /// @}

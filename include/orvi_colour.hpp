@@ -372,11 +372,13 @@ public:
         OrvcPatchWindowSource(window_, &source_);
     }
     ~PatchWindow() { OrvcPatchWindowClose(window_); }
+    /// Takes over @p other's window; @p other then closes nothing.
     PatchWindow(PatchWindow &&other) noexcept
         : window_(std::exchange(other.window_, nullptr)), url_(std::move(other.url_)),
           source_(other.source_)
     {
     }
+    /// Closes this object's window, then takes over @p other's.
     PatchWindow &operator=(PatchWindow &&other) noexcept
     {
         if (this != &other) {

@@ -36,8 +36,10 @@ namespace orvi {
 /// and valid while the bus lives; get() reaches everything orvi_virtual.h offers.
 class VirtualDisplay {
 public:
+    /// A view of @p display (from OrviVirtualBusAddDisplay).
     explicit VirtualDisplay(OrviVirtualDisplay_t *display) noexcept : display_(display) {}
 
+    /// The C display, for the functions of orvi_virtual.h this class does not wrap.
     OrviVirtualDisplay_t *get() const noexcept { return display_; }
 
     /// White and black luminance in cd/m².
@@ -58,16 +60,20 @@ public:
         OrviVirtualDisplaySetResponseTime(display_, static_cast<double>(time.count()) / 1000.0);
         return *this;
     }
+    /// The channel interaction k, 0..0.5 (OrviVirtualDisplaySetInteraction).
     VirtualDisplay &set_interaction(double interaction)
     {
         OrviVirtualDisplaySetInteraction(display_, interaction);
         return *this;
     }
+    /// The non-uniformity across the screen: the fraction of the centre's luminance lost in the
+    /// corners (0..1) and the shift of red against blue from left to right (-1..1).
     VirtualDisplay &set_uniformity(double luminance_falloff, double colour_shift)
     {
         OrviVirtualDisplaySetUniformity(display_, luminance_falloff, colour_shift);
         return *this;
     }
+    /// The display's own relative noise (0 off to 0.5) and the seed of its generator.
     VirtualDisplay &set_noise(double relative, std::uint32_t seed = 1)
     {
         OrviVirtualDisplaySetNoise(display_, relative, seed);
@@ -116,11 +122,13 @@ private:
 /// valid while the bus lives. The C pointer, get(), reaches everything orvi_virtual.h offers.
 class VirtualInstrument {
 public:
+    /// A view of @p instrument (from OrviVirtualBusAddInstrument or OrviVirtualBusInstrument).
     explicit VirtualInstrument(OrviVirtualInstrument_t *instrument) noexcept
         : instrument_(instrument)
     {
     }
 
+    /// The C instrument, for the functions of orvi_virtual.h this class does not wrap.
     OrviVirtualInstrument_t *get() const noexcept { return instrument_; }
 
     /// CIE illuminant D65 of this luminance (cd/m²).
@@ -147,6 +155,7 @@ public:
         OrviVirtualSetLightSpectrum(instrument_, radiance.data());
         return *this;
     }
+    /// No light at all.
     VirtualInstrument &set_dark()
     {
         OrviVirtualSetDark(instrument_);
@@ -178,11 +187,13 @@ public:
         OrviVirtualSetCaptureModel(instrument_, model, counts_per_candela);
         return *this;
     }
+    /// Locks or unlocks the instrument directly.
     VirtualInstrument &set_locked(bool locked)
     {
         OrviVirtualSetLocked(instrument_, locked ? 1 : 0);
         return *this;
     }
+    /// True while the instrument is locked.
     bool locked() const { return OrviVirtualIsLocked(instrument_) != 0; }
     /// Listed by the system but not openable (not counted by the SDK).
     VirtualInstrument &set_openable(bool openable)
@@ -197,6 +208,7 @@ public:
         OrviVirtualInjectFault(instrument_, command, fault, status_byte, skip, count);
         return *this;
     }
+    /// Removes every fault inject_fault() set.
     VirtualInstrument &clear_faults()
     {
         OrviVirtualClearFaults(instrument_);
@@ -231,6 +243,7 @@ public:
         }
         return log;
     }
+    /// Empties the log of requests().
     VirtualInstrument &clear_log()
     {
         OrviVirtualClearLog(instrument_);
@@ -266,6 +279,7 @@ public:
     }
     VirtualBus(const VirtualBus &) = delete;
     VirtualBus &operator=(const VirtualBus &) = delete;
+    /// Takes over @p other's bus; @p other then removes and frees nothing.
     VirtualBus(VirtualBus &&other) noexcept : bus_(std::exchange(other.bus_, nullptr)) {}
     VirtualBus &operator=(VirtualBus &&) = delete;
     ~VirtualBus()
@@ -277,6 +291,7 @@ public:
         }
     }
 
+    /// The C bus, for the functions of orvi_virtual.h this class does not wrap.
     OrviVirtualBus_t *get() const noexcept { return bus_; }
 
     /// Plugs in a factory-calibrated, locked instrument (ids of 0: the SDK's defaults).
@@ -284,7 +299,9 @@ public:
     {
         return VirtualInstrument(OrviVirtualBusAddInstrument(bus_, vendor_id, product_id));
     }
+    /// How many instruments are plugged in.
     std::uint32_t size() const { return OrviVirtualBusCount(bus_); }
+    /// The index-th instrument plugged in, from 0.
     VirtualInstrument operator[](std::uint32_t index) const
     {
         return VirtualInstrument(OrviVirtualBusInstrument(bus_, index));

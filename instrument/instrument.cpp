@@ -1,6 +1,7 @@
 #include "instrument/instrument.h"
 
 #include <cstring>
+#include <new>
 
 #include "colour/default_cmf.h"
 #include "link/command_channel.h"
@@ -14,7 +15,7 @@ CQuor2OrviCalibrator::CQuor2OrviCalibrator()
     std::memset(lastDisplayFile, 0, sizeof lastDisplayFile);
     calibrationBuffer.reset();
     calibrationBufferLength = 0;
-    directConnectState = 0;
+    directConnectState = DirectConnectState::Unknown;
     currentEntry = nullptr;
     std::memset(supportFolder, 0, sizeof supportFolder);
     std::memcpy(emissiveCMF, DefaultCMF, sizeof emissiveCMF);
@@ -43,7 +44,7 @@ CQuor2OrviCalibrator::~CQuor2OrviCalibrator()
 
 void CQuor2OrviCalibrator::CloseInstrument()
 {
-    if (GetOpenState(*block) == OpenState::Closed) {
+    if (IsClosed(*block)) {
         return;
     }
     uint8_t request[kReportLength] = {};
@@ -55,11 +56,24 @@ void CQuor2OrviCalibrator::CloseInstrument()
     SetOpenState(*block, OpenState::Closed);
 }
 
+CalibrationEntry *CQuor2OrviCalibrator::AppendToCatalogue(const CalibrationEntry &entry)
+{
+    if (catalogueCount >= kCatalogueCapacity) {
+        return nullptr;
+    }
+    std::unique_ptr<CalibrationEntry> &owned = catalogueEntries[catalogueCount];
+    owned.reset(new (std::nothrow) CalibrationEntry(entry));
+    if (owned) {
+        catalogue[catalogueCount++] = owned.get();
+    }
+    return owned.get();
+}
+
 void CQuor2OrviCalibrator::ClearCatalogue()
 {
-    for (CalibrationEntry *&entry : catalogue) {
-        delete entry;
-        entry = nullptr;
+    for (uint32_t i = 0; i < kCatalogueCapacity; ++i) {
+        catalogue[i] = nullptr;
+        catalogueEntries[i].reset();
     }
     catalogueCount = 0;
     currentEntry = nullptr;

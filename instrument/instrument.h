@@ -1,6 +1,7 @@
 // The instrument object: one per registered instrument; its address is the instrument handle.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -15,6 +16,13 @@ namespace orvi {
 
 constexpr uint32_t kFolderTextSize = 260;
 constexpr uint32_t kCatalogueCapacity = 64;
+
+// Whether the instrument offers direct-connect matrix slots: read from its memory once.
+enum class DirectConnectState : uint8_t {
+    Unknown,
+    Supported,
+    NotSupported,
+};
 
 class CQuor2CalibratorBase : public CZandelHIDDevice {
 public:
@@ -31,6 +39,8 @@ public:
     // attached. The instrument's answer does not matter.
     void CloseInstrument();
 
+    // A copy of entry at the end of the catalogue, or null when it is full or memory runs out.
+    CalibrationEntry *AppendToCatalogue(const CalibrationEntry &entry);
     // Frees every catalogue entry; the count becomes 0 and currentEntry null.
     void ClearCatalogue();
 
@@ -49,14 +59,16 @@ public:
     CMatrixGenerator generator;
     char lastDisplayFile[kFolderTextSize];
     CalibrationEntry *currentEntry;
-    // Owned: each entry is made with new and freed by ClearCatalogue.
+    // The first catalogueCount entries, in order, as OrviGetCalibrationList hands them out; each
+    // is owned by catalogueEntries at the same index.
     CalibrationEntry *catalogue[kCatalogueCapacity] = {};
     uint32_t catalogueCount;
+    std::array<std::unique_ptr<CalibrationEntry>, kCatalogueCapacity> catalogueEntries;
     double emissiveCMF[kSpectralTripleSize];
     double ambientCMF[kSpectralTripleSize];
     std::unique_ptr<uint8_t[]> calibrationBuffer;
     uint32_t calibrationBufferLength;
-    uint32_t directConnectState;
+    DirectConnectState directConnectState;
     // What the last emissive or ambient measurement saw, for OrviGetReadingVerdict.
     LastReading lastReading;
 };

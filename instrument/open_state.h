@@ -24,4 +24,15 @@ inline void SetOpenState(OrviMeasurementStateBlock_t &block, OpenState state)
     block.openState = static_cast<uint32_t>(state);
 }
 
+// Fully opened: what most operations ask for before they send anything.
+inline bool IsOpen(const OrviMeasurementStateBlock_t &block)
+{
+    return GetOpenState(block) == OpenState::Open;
+}
+
+inline bool IsClosed(const OrviMeasurementStateBlock_t &block)
+{
+    return GetOpenState(block) == OpenState::Closed;
+}
+
 } // namespace orvi

@@ -84,7 +84,7 @@ ORVI_API OrviStatus_t OrviCheckMemoryImage(void *handle, OrviMemory_t memory, co
             return OrviErrInvalidArgument;
         }
         *check = OrviImageCheck_t{};
-        if (GetOpenState(instrument.Block()) != OpenState::Open) {
+        if (!IsOpen(instrument.Block())) {
             check->rule = OrviImageUnchecked;
             return OrviErrDeviceNotOpen;
         }

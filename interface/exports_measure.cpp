@@ -49,10 +49,10 @@ OrviStatus_t MeasureStoredMode(CQuor2OrviCalibrator &instrument, double yxyz[4])
         return OrviErrFunctionNotSupported;
     }
     OrviMeasurementStateBlock_t &block = instrument.Block();
-    if (GetOpenState(block) != OpenState::Open) {
+    if (!IsOpen(block)) {
         return OrviErrDeviceNotOpen;
     }
-    return MeasureEmissive(instrument, block.luminanceUnit, GetProcedure(block), yxyz);
+    return MeasureEmissive(instrument, GetProcedure(block), yxyz);
 }
 
 // Measures in the stored mode and copies the stored result of one kind out on success.
@@ -89,15 +89,14 @@ ORVI_API OrviStatus_t OrviMeasureYxy(void *handle, double yxyz[4])
     });
 }
 
-ORVI_API OrviStatus_t OrviMeasure(void *handle, OrviLuminanceUnits_t luminanceUnits,
+ORVI_API OrviStatus_t OrviMeasure(void *handle, OrviLuminanceUnits_t /*luminanceUnits*/,
                                   OrviMeasurementMode_t mode, double yxyz[4])
 {
     return CallTranslated(handle, [&](CQuor2OrviCalibrator &instrument) {
         if (!EmissiveOffered(instrument)) {
             return OrviErrFunctionNotSupported;
         }
-        return MeasureEmissive(instrument, LuminanceUnitFromExternal(luminanceUnits),
-                               InternalModeFromExternal(mode), yxyz);
+        return MeasureEmissive(instrument, InternalModeFromExternal(mode), yxyz);
     });
 }
 

@@ -16,11 +16,6 @@ constexpr uint16_t kDeviceNumberAddress = 0;
 constexpr uint16_t kDeviceNumberSize = 4;
 constexpr uint8_t kErasedByte = 0xFF;
 constexpr uint32_t kSerialNumberSize = sizeof(InternalEEStruct::serialNumber);
-
-bool FullyOpen(CQuor2OrviCalibrator &instrument)
-{
-    return GetOpenState(instrument.Block()) == OpenState::Open;
-}
 } // namespace
 
 extern "C" {
@@ -54,7 +49,7 @@ ORVI_API OrviStatus_t OrviGetSerialNumber(void *handle, char *text)
 ORVI_API OrviStatus_t OrviFuncGetDeviceNumber(void *handle, uint32_t *value)
 {
     return CallOnInstrument(handle, [&](CQuor2OrviCalibrator &instrument) {
-        if (!FullyOpen(instrument)) {
+        if (!IsOpen(instrument.Block())) {
             return OrviErrDeviceNotOpen;
         }
         uint8_t bytes[kDeviceNumberSize];
@@ -70,7 +65,7 @@ ORVI_API OrviStatus_t OrviFuncGetDeviceNumber(void *handle, uint32_t *value)
 ORVI_API OrviStatus_t OrviFuncSetDeviceNumber(void *handle, uint32_t value)
 {
     return CallOnInstrument(handle, [&](CQuor2OrviCalibrator &instrument) {
-        if (!FullyOpen(instrument)) {
+        if (!IsOpen(instrument.Block())) {
             return OrviErrDeviceNotOpen;
         }
         uint8_t bytes[kDeviceNumberSize];
@@ -82,7 +77,7 @@ ORVI_API OrviStatus_t OrviFuncSetDeviceNumber(void *handle, uint32_t value)
 ORVI_API OrviStatus_t OrviSupportsAIOMode(void *handle)
 {
     return CallTranslated(handle, [](CQuor2OrviCalibrator &instrument) {
-        if (!FullyOpen(instrument)) {
+        if (!IsOpen(instrument.Block())) {
             return OrviErrDeviceNotOpen;
         }
         if (instrument.firmwareVersion < kAIOMinimumFirmware) {

@@ -11,11 +11,6 @@ namespace {
 constexpr uint16_t kMaxBacklightFrequency = 32767;
 constexpr uint8_t kMaxBacklightSync = 1;
 
-bool IsClosed(CQuor2OrviCalibrator &instrument)
-{
-    return GetOpenState(instrument.Block()) == OpenState::Closed;
-}
-
 } // namespace
 
 extern "C" {
@@ -24,7 +19,7 @@ ORVI_API OrviStatus_t OrviSetMeasurementMode(void *handle, OrviMeasurementMode_t
 {
     return CallTranslated(handle, [&](CQuor2OrviCalibrator &instrument) {
         const EmissiveProcedure procedure = InternalModeFromExternal(mode);
-        if (IsClosed(instrument)) {
+        if (IsClosed(instrument.Block())) {
             return OrviErrDeviceNotOpen;
         }
         SetProcedure(instrument.Block(), procedure);
@@ -35,7 +30,7 @@ ORVI_API OrviStatus_t OrviSetMeasurementMode(void *handle, OrviMeasurementMode_t
 ORVI_API OrviStatus_t OrviGetMeasurementMode(void *handle, OrviMeasurementMode_t *mode)
 {
     return CallTranslated(handle, [&](CQuor2OrviCalibrator &instrument) {
-        if (IsClosed(instrument)) {
+        if (IsClosed(instrument.Block())) {
             return OrviErrDeviceNotOpen;
         }
         *mode = ExternalModeFromInternal(GetProcedure(instrument.Block()));
@@ -46,7 +41,7 @@ ORVI_API OrviStatus_t OrviGetMeasurementMode(void *handle, OrviMeasurementMode_t
 ORVI_API OrviStatus_t OrviSetLuminanceUnits(void *handle, OrviLuminanceUnits_t units)
 {
     return CallTranslated(handle, [&](CQuor2OrviCalibrator &instrument) {
-        if (IsClosed(instrument)) {
+        if (IsClosed(instrument.Block())) {
             return OrviErrDeviceNotOpen;
         }
         instrument.Block().luminanceUnit = LuminanceUnitFromExternal(units);
@@ -57,7 +52,7 @@ ORVI_API OrviStatus_t OrviSetLuminanceUnits(void *handle, OrviLuminanceUnits_t u
 ORVI_API OrviStatus_t OrviGetLuminanceUnits(void *handle, OrviLuminanceUnits_t *units)
 {
     return CallTranslated(handle, [&](CQuor2OrviCalibrator &instrument) {
-        if (IsClosed(instrument)) {
+        if (IsClosed(instrument.Block())) {
             return OrviErrDeviceNotOpen;
         }
         *units = LuminanceUnitFromExternal(instrument.Block().luminanceUnit);

@@ -13,7 +13,7 @@ OrviStatus_t DoCommand(CZandelHIDDevice &device, const uint8_t *request, uint32_
     if (result != LinkResult::Ok) {
         return OrviErrCommandFailed;
     }
-    return static_cast<OrviStatus_t>(reply[0]);
+    return static_cast<OrviStatus_t>(reply[kReplyStatusByte]);
 }
 
 OrviStatus_t ChannelStatus(LinkResult result)

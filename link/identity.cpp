@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/little_endian.h"
 #include "link/command_channel.h"
 #include "link/commander.h"
 #include "link/protocol.h"
@@ -10,19 +11,19 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t kTextStart = 2;                               // texts start at reply byte 2
-constexpr uint32_t kReplyTextRoom = kPayloadLength - kTextStart; // 62 bytes a reply can carry
+// The 62 text bytes a reply can carry.
+constexpr uint32_t kReplyTextRoom = kPayloadLength - kIdentityTextReply;
 
 struct Reply {
     uint8_t bytes[kReportLength] = {};
 };
 
-// One identity-family exchange: request byte 0 = command, byte 1 = sub-code, the rest zero.
+// One identity-family exchange: the command and the sub-code, the rest zero.
 OrviStatus_t Ask(CZandelHIDDevice &device, uint8_t command, uint8_t subCode, Reply &reply)
 {
     uint8_t request[kReportLength] = {};
     request[0] = command;
-    request[1] = subCode;
+    request[kIdentitySubCodeField] = subCode;
     uint32_t replyLength = 0;
     return DoCommand(device, request, kPayloadLength, reply.bytes, &replyLength, kCommandTimeoutMs);
 }
@@ -39,15 +40,10 @@ OrviStatus_t AskIdentity(CZandelHIDDevice &device, uint8_t subCode, Take take)
     return status;
 }
 
-uint16_t Little16(const Reply &reply, uint32_t at)
-{
-    return static_cast<uint16_t>(reply.bytes[at] | (reply.bytes[at + 1] << 8));
-}
-
 // Copies the reply's text up to its NUL, at most maxCharacters, and terminates it.
 void CopyText(const Reply &reply, char *text, uint32_t maxCharacters)
 {
-    const char *source = reinterpret_cast<const char *>(reply.bytes + kTextStart);
+    const char *source = reinterpret_cast<const char *>(reply.bytes + kIdentityTextReply);
     uint32_t length = 0;
     while (length < maxCharacters && length < kReplyTextRoom && source[length] != '\0') {
         ++length;
@@ -67,7 +63,9 @@ OrviStatus_t QueryVersionString(CZandelHIDDevice &device, char *text)
 OrviStatus_t QueryProtocolLevel(CZandelHIDDevice &device, uint16_t *level)
 {
     return AskIdentity(device, kSubProtocolLevel, [&](const Reply &reply) {
-        *level = reply.bytes[2] != 0 ? 0 : Little16(reply, 3);
+        *level = reply.bytes[kIdentityUnansweredReply] != 0
+                     ? 0
+                     : LoadLittle<uint16_t>(reply.bytes + kIdentityValueReply);
     });
 }
 
@@ -80,23 +78,27 @@ OrviStatus_t QueryIdentityText(CZandelHIDDevice &device, uint8_t subCode, char *
 OrviStatus_t QueryIdentityBytes11(CZandelHIDDevice &device, uint8_t bytes[2])
 {
     return AskIdentity(device, kSubIdentityBytes11, [&](const Reply &reply) {
-        bytes[0] = reply.bytes[3];
-        bytes[1] = reply.bytes[4];
+        bytes[0] = reply.bytes[kIdentityValueReply];
+        bytes[1] = reply.bytes[kIdentityValueReply + 1];
     });
 }
 
 OrviStatus_t QueryLockStatus(CZandelHIDDevice &device, uint8_t *lockFlag)
 {
-    // A non-zero byte 2 means the instrument reports no lock: it counts as unlocked.
+    // An instrument that does not answer reports no lock: it counts as unlocked.
     return AskIdentity(device, kSubLockStatus, [&](const Reply &reply) {
-        *lockFlag = (reply.bytes[2] == 0 && reply.bytes[3] != 0) ? 1 : 0;
+        *lockFlag =
+            (reply.bytes[kIdentityUnansweredReply] == 0 && reply.bytes[kIdentityValueReply] != 0)
+                ? 1
+                : 0;
     });
 }
 
 OrviStatus_t QueryFirmwareVersion(CZandelHIDDevice &device, uint16_t *version)
 {
-    return AskIdentity(device, kSubFirmwareVersion,
-                       [&](const Reply &reply) { *version = Little16(reply, 3); });
+    return AskIdentity(device, kSubFirmwareVersion, [&](const Reply &reply) {
+        *version = LoadLittle<uint16_t>(reply.bytes + kIdentityValueReply);
+    });
 }
 
 OrviStatus_t QueryHardwareInformation(CZandelHIDDevice &device, uint8_t *major, uint8_t *minor)
@@ -107,8 +109,8 @@ OrviStatus_t QueryHardwareInformation(CZandelHIDDevice &device, uint8_t *major, 
         return OrviErrFunctionNotSupported;
     }
     if (status == OrviSuccess) {
-        *major = reply.bytes[1] >> 4;
-        *minor = reply.bytes[1] & 0x0F;
+        *major = reply.bytes[kHardwareRevisionReply] >> 4;
+        *minor = reply.bytes[kHardwareRevisionReply] & 0x0F;
     }
     return status;
 }

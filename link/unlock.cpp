@@ -9,7 +9,6 @@
 namespace orvi {
 
 namespace {
-constexpr uint32_t kChallengeStart = 2;
 constexpr uint32_t kDigestSize = 32;
 } // namespace
 
@@ -17,13 +16,13 @@ bool BuildUnlockResponse(const uint8_t challenge[64], const uint8_t key[kUnlockK
                          uint8_t request[65])
 {
     uint8_t digest[kDigestSize];
-    if (!HmacSha256(key, kUnlockKeySize, challenge + kChallengeStart,
-                    kPayloadLength - kChallengeStart, digest)) {
+    if (!HmacSha256(key, kUnlockKeySize, challenge + kUnlockChallengeReply,
+                    kPayloadLength - kUnlockChallengeReply, digest)) {
         return false;
     }
     std::memset(request, 0, kReportLength);
     request[0] = kUnlockResponseCommand;
-    std::memcpy(request + 1, digest, kUnlockResponseSize);
+    std::memcpy(request + kUnlockResponseField, digest, kUnlockResponseSize);
     return true;
 }
 
@@ -39,7 +38,7 @@ OrviStatus_t UnlockHandshake(CZandelHIDDevice &device, const uint8_t key[kUnlock
     if (status != OrviSuccess) {
         return status;
     }
-    if (challenge[1] != kUnlockChallengeCommand) {
+    if (challenge[kReplyEchoByte] != kUnlockChallengeCommand) {
         return OrviErrUnexpectedReply;
     }
     if (!BuildUnlockResponse(challenge, key, request)) {
@@ -50,7 +49,7 @@ OrviStatus_t UnlockHandshake(CZandelHIDDevice &device, const uint8_t key[kUnlock
     if (status != OrviSuccess) {
         return status;
     }
-    *lockFlag = verdict[2] == kUnlockAccepted ? 0 : 1;
+    *lockFlag = verdict[kUnlockVerdictReply] == kUnlockAccepted ? 0 : 1;
     return QueryLockStatus(device, lockFlag);
 }
 

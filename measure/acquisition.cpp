@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/little_endian.h"
 #include "link/command_channel.h"
 #include "measure/sensor_conversions.h"
 #include "measure/settings.h"
@@ -31,22 +32,19 @@ WireOrder OrderFor(uint16_t protocolLevel)
     return {false, 2, 4};
 }
 
-void PutValue(uint8_t *bytes, uint32_t value, int width, bool bigEndian)
+template <class T>
+void PutValue(uint8_t *bytes, T value, bool bigEndian)
 {
-    for (int i = 0; i < width; ++i) {
-        const int shift = 8 * (bigEndian ? width - 1 - i : i);
-        bytes[i] = static_cast<uint8_t>(value >> shift);
+    if (bigEndian) {
+        StoreBig(value, bytes);
+    } else {
+        StoreLittle(value, bytes);
     }
 }
 
 uint32_t GetValue(const uint8_t *bytes, bool bigEndian)
 {
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) {
-        const int shift = 8 * (bigEndian ? 3 - i : i);
-        value |= static_cast<uint32_t>(bytes[i]) << shift;
-    }
-    return value;
+    return bigEndian ? LoadBig<uint32_t>(bytes) : LoadLittle<uint32_t>(bytes);
 }
 
 void GetThreeValues(const uint8_t *reply, WireOrder order, uint32_t values[3])
@@ -101,7 +99,7 @@ OrviStatus_t AcquireFrequency(CQuor2OrviCalibrator &instrument, uint32_t ticks, 
     uint8_t request[kReportLength] = {};
     uint8_t reply[kReportLength] = {};
     request[0] = kFrequencyCommand;
-    PutValue(request + kFrequencyTicksField, ticks, 4, order.bigEndian);
+    PutValue(request + kFrequencyTicksField, ticks, order.bigEndian);
     request[kFrequencyOptionField] = option;
     const OrviStatus_t status =
         Exchange(instrument, request, reply, ticks / kTicksPerSecond, false);
@@ -137,7 +135,7 @@ OrviStatus_t AcquirePeriod(CQuor2OrviCalibrator &instrument, const uint16_t edge
     uint8_t reply[kReportLength] = {};
     request[0] = kPeriodCommand;
     for (int channel = 0; channel < 3; ++channel) {
-        PutValue(request + kPeriodEdgesField + 2 * channel, edges[channel], 2, order.bigEndian);
+        PutValue(request + kPeriodEdgesField + 2 * channel, edges[channel], order.bigEndian);
     }
     request[kPeriodMaskField] = mask;
     request[kPeriodOptionField] = option;
@@ -162,10 +160,10 @@ OrviStatus_t AcquireAIO(CQuor2OrviCalibrator &instrument, uint32_t ticks, uint8_
     uint8_t request[kReportLength] = {};
     uint8_t reply[kReportLength] = {};
     request[0] = kAIOCommand;
-    PutValue(request + kAIOTicksField, ticks, 4, false);
+    StoreLittle(ticks, request + kAIOTicksField);
     request[kAIOOptionField] = option;
     request[kAIOChannelsField] = kAllChannels;
-    PutValue(request + kAIOBacklightField, backlightWord, 2, false);
+    StoreLittle(backlightWord, request + kAIOBacklightField);
     // Synchronised to the backlight, the instrument may measure up to one backlight period longer.
     double seconds = ticks / kTicksPerSecond;
     if (instrument.backlightFrequencySync != 0 && instrument.backlightFrequency != 0) {

@@ -11,7 +11,7 @@ OrviStatus_t MeasureAmbientLight(CQuor2OrviCalibrator &instrument, double yxyz[4
 {
     OrviMeasurementStateBlock_t &block = instrument.Block();
     instrument.lastReading = LastReading{};
-    if (GetOpenState(block) != OpenState::Open) {
+    if (!IsOpen(block)) {
         return OrviErrDeviceNotOpen;
     }
     uint32_t counts[3];

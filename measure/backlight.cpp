@@ -25,17 +25,21 @@ constexpr uint32_t kNearConstantBin = 3;
 constexpr uint32_t kHighestSubharmonic = 5;
 constexpr double kSubharmonicShare = 0.7;
 constexpr double kSubharmonicTolerance = 0.35; // bins
+constexpr double kMultipleShare = 0.3;
 // Below this many of its bins the second capture's lines crowd the constant component.
 constexpr double kCrowdedBelowBins = 8.0;
-constexpr uint32_t kHarmonicsWeighed = 16;
-constexpr double kPullReachBins = 4.0;
-constexpr double kCleanPull = 0.05;
+// From this many of its bins the second capture can show a line of its own.
+constexpr double kCheckableFromBins = 4.0;
 // A line of the second capture below this must show in the first one too, with this share of
 // its strongest line's amplitude.
 constexpr double kFirstUnfoldedBelowHz = 480.0;
 constexpr double kPresentShare = 0.25;
 constexpr double kLowestFundamentalHz = 15.0;
 constexpr double kPi = 3.14159265358979323846;
+constexpr uint32_t kPhaseBins = 32;
+// A fit at half the estimate wins with under half the dispersion, and by this much at least.
+constexpr double kClearlyBetterFit = 0.5;
+constexpr double kFitMargin = 0.05;
 
 struct RobustRange {
     int lo;
@@ -193,6 +197,21 @@ std::optional<Line> LineNear(const float *m, double bin, double tolerance)
     return StrongestLine(m, static_cast<uint32_t>(std::max(from, 1.0)), static_cast<uint32_t>(to));
 }
 
+// Whether the capture has a line at each multiple j x bin, 1 < j < n, of some strength: a pulse
+// train whose n-th harmonic is its strongest line shows the harmonics below it too, where a
+// folded harmonic that merely lands on a whole fraction of the strongest line does not.
+bool ShowsMultiples(const float *m, double bin, uint32_t n, double strongest)
+{
+    for (uint32_t j = 2; j < n; ++j) {
+        const std::optional<Line> line = LineNear(m, j * bin, 1.0);
+        if (!line || std::fabs(line->bin - j * bin) > kSubharmonicTolerance * j ||
+            line->amplitude < kMultipleShare * strongest) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The fundamental of one capture in Hz: the strongest line beyond the constant component's
 // flank, or the lowest whole fraction of it that is itself a line of nearly its strength (PWM at
 // a short duty cycle has harmonics nearly as strong as the fundamental); 0 when there is none.
@@ -210,7 +229,8 @@ double FundamentalHertz(const float *m, uint8_t p)
         }
         const std::optional<Line> line = LineNear(m, bin, 1.0);
         if (line && std::fabs(line->bin - bin) <= kSubharmonicTolerance &&
-            line->amplitude >= kSubharmonicShare * strongest->amplitude) {
+            line->amplitude >= kSubharmonicShare * strongest->amplitude &&
+            ShowsMultiples(m, bin, n, strongest->amplitude)) {
             return line->bin * hertzPerBin;
         }
     }
@@ -270,11 +290,12 @@ bool WholeMultiple(double higher, double lower, double tolerance)
     return n >= 1.0 && std::fabs(higher - n * lower) <= n * tolerance;
 }
 
-// The fundamental from the first two captures. Both see it unfolded up to 500 Hz. The first
-// one's finer bins give it where the second one's is a whole multiple of it (its lines at low
-// frequencies crowd the constant component) or where the second one's is no line of the first
-// (a pulse train that its samples catch only now and then); elsewhere the second one's, which
-// sees up to 1 kHz.
+// The fundamental from the first two captures. Both see it unfolded up to 500 Hz. Where they
+// agree, the third capture decides between them; the first one's finer bins give it where the
+// second one's is a whole multiple of it that the second shows as well (lines at low
+// frequencies crowd the constant component; a narrow pulse's harmonics are about as strong as
+// it) or where the second one's is no line of the first (a pulse train that its samples catch
+// only now and then); elsewhere the second one's, which sees up to 1 kHz.
 Estimate EstimateFromTwoCaptures(const uint8_t *first, const uint8_t *second)
 {
     const CaptureView one = ViewCapture(first, kCoarseInterval);
@@ -283,9 +304,28 @@ Estimate EstimateFromTwoCaptures(const uint8_t *first, const uint8_t *second)
     const double f2 = two.fundamental;
     const double bin1 = HertzPerBin(kCoarseInterval);
     const double bin2 = HertzPerBin(kSecondInterval);
-    const bool crowded = f1 < kCrowdedBelowBins * bin2 && WholeMultiple(f2, f1, bin2);
-    const bool strayFromFirst = f2 < kFirstUnfoldedBelowHz && !ShowsLine(one, f2);
-    if (f1 >= kLowestFundamentalHz && (f2 < kLowestFundamentalHz || crowded || strayFromFirst)) {
+    // The second capture must show f1 as well where its bins can (a pulse train caught only
+    // now and then by the first capture offers it a false fraction of the fundamental).
+    const bool secondAgrees = f1 < kCheckableFromBins * bin2 || ShowsLine(two, f1);
+    const bool crowded =
+        f1 < kCrowdedBelowBins * bin2 && WholeMultiple(f2, f1, bin2) && secondAgrees;
+    // The second one's lies beyond what the first sees unfolded and is a harmonic of the first
+    // one's, which it shows as well: a narrow pulse's harmonics are about as strong as it.
+    const bool harmonicOfFirst = f2 >= kFirstUnfoldedBelowHz && f2 > 1.5 * f1 &&
+                                 WholeMultiple(f2, f1, bin2) && ShowsLine(two, f1);
+    // A line of the second capture that the first lacks is stray, unless the first one's is a
+    // harmonic of it (a narrow pulse that the first capture's samples catch only now and then).
+    const bool strayFromFirst = f2 < kFirstUnfoldedBelowHz && !ShowsLine(one, f2) &&
+                                !(f1 > 1.5 * f2 && WholeMultiple(f1, f2, bin2));
+    // Both see the same line, unfolded.
+    const bool same = f1 < kFirstUnfoldedBelowHz && std::fabs(f1 - f2) <= bin2;
+    if (f1 >= kLowestFundamentalHz && same) {
+        // Either may be pulled off by how its samples meet the pulses: the third capture and the
+        // refinement decide between them.
+        return {0.5 * (f1 + f2), 0.5 * (std::fabs(f1 - f2) + bin1)};
+    }
+    if (f1 >= kLowestFundamentalHz &&
+        (f2 < kLowestFundamentalHz || crowded || harmonicOfFirst || strayFromFirst)) {
         return {f1, bin1 / 2.0};
     }
     if (f2 >= kLowestFundamentalHz) {
@@ -294,67 +334,124 @@ Estimate EstimateFromTwoCaptures(const uint8_t *first, const uint8_t *second)
     return {kFallbackFrequency, kFallbackFrequency};
 }
 
-// Where a frequency appears in a capture at `rate` samples per second, folded into 0..rate/2.
-double Folded(double hertz, double rate)
+// How far a capture strays from one repeating waveform when its samples are laid over periods of
+// `hertz`: the spread within phase bins over the capture's whole spread, near 0 at the right
+// frequency however the samples meet narrow pulses, about 1 - bins / samples elsewhere.
+double PhaseDispersion(const uint8_t *samples, uint8_t p, double hertz)
 {
-    return std::fabs(hertz - rate * std::round(hertz / rate));
-}
-
-// How much the harmonics of `hertz` that the capture's rate folds near it can pull its line:
-// each harmonic k (amplitude at most 1/k of the fundamental's for a pulse train) by how close it
-// lands, times the bin width, so finer captures win among equally clean ones.
-double FoldedHarmonicPull(double hertz, uint8_t p)
-{
-    const double rate = 10000.0 / p;
-    const double hertzPerBin = HertzPerBin(p);
-    double pull = 0.0;
-    for (uint32_t k = 2; k <= kHarmonicsWeighed; ++k) {
-        const double distance = std::fabs(Folded(k * hertz, rate) - hertz) / hertzPerBin;
-        pull += std::max(0.0, 1.0 - distance / kPullReachBins) / k;
+    std::array<double, kPhaseBins> sums{};
+    std::array<double, kPhaseBins> squares{};
+    std::array<uint32_t, kPhaseBins> counts{};
+    const double cyclesPerSample = hertz * p / 10000.0;
+    double total = 0.0;
+    double totalSquares = 0.0;
+    for (uint32_t n = 0; n < kBacklightSampleCount; ++n) {
+        const double cycles = n * cyclesPerSample;
+        const auto bin = static_cast<uint32_t>((cycles - std::floor(cycles)) * kPhaseBins) %
+                         kPhaseBins;
+        const double x = samples[n];
+        sums[bin] += x;
+        squares[bin] += x * x;
+        ++counts[bin];
+        total += x;
+        totalSquares += x * x;
     }
-    return (pull + kCleanPull) * hertzPerBin;
-}
-
-// One capture's view of the line the estimate predicts: its frequency and how far off it may be.
-std::optional<Estimate> LineInCapture(const uint8_t *samples, uint8_t p, const Estimate &estimate)
-{
-    if (FlatCapture(samples)) {
-        return std::nullopt;
+    const double spread = totalSquares - total * total / kBacklightSampleCount;
+    if (!(spread > 0.0)) {
+        return 1.0;
     }
-    const double hertzPerBin = HertzPerBin(p);
-    if (estimate.hertz + estimate.tolerance >= 0.49 * 10000.0 / p) {
-        return std::nullopt; // folded here
-    }
-    float m[kUsedBins];
-    SpectrumMagnitudes(samples, m);
-    const std::optional<Line> line = LineNear(m, estimate.hertz / hertzPerBin,
-                                              std::max(2.0, estimate.tolerance / hertzPerBin));
-    if (!line) {
-        return std::nullopt;
-    }
-    return Estimate{line->bin * hertzPerBin, FoldedHarmonicPull(estimate.hertz, p)};
-}
-
-// The line the estimate predicts in the capture whose rate folds the fewest harmonics near it,
-// so they do not pull the result; a second round judges the rates at that line's frequency.
-double CleanestLine(const uint8_t *const captures[3], const uint8_t intervals[3],
-                    const Estimate &estimate)
-{
-    Estimate best{estimate.hertz, 1e300};
-    for (int i = 2; i >= 0; --i) {
-        const std::optional<Estimate> seen = LineInCapture(captures[i], intervals[i], estimate);
-        if (seen && seen->tolerance < best.tolerance) {
-            best = *seen;
+    double within = 0.0;
+    for (uint32_t b = 0; b < kPhaseBins; ++b) {
+        if (counts[b] > 0) {
+            within += squares[b] - sums[b] * sums[b] / counts[b];
         }
     }
-    return best.hertz;
+    return within / spread;
 }
 
+// A frequency and how far the captures stray from one waveform repeating at it (the sum of
+// their dispersions).
+struct Fit {
+    double hertz;
+    double dispersion;
+};
+
+// The frequency in [from, to] at which the captures among `use` together stray least from a
+// repeating waveform, on a grid that moves the longest of them by a small fraction of a phase
+// bin from one step to the next.
+Fit LeastDispersed(const uint8_t *const captures[3], const uint8_t intervals[3],
+                   const std::array<bool, 3> &use, double from, double to)
+{
+    double longestSeconds = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        if (use[i]) {
+            longestSeconds = std::max(longestSeconds, kBacklightSampleCount * intervals[i] * 1e-4);
+        }
+    }
+    const double step = 1.0 / (2.0 * kPhaseBins * longestSeconds);
+    Fit best{from, 1e300};
+    for (double hertz = from; hertz <= to; hertz += step) {
+        double dispersion = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            if (use[i]) {
+                dispersion += PhaseDispersion(captures[i], intervals[i], hertz);
+            }
+        }
+        if (dispersion < best.dispersion) {
+            best = {hertz, dispersion};
+        }
+    }
+    return best;
+}
+
+// The frequency within the estimate's tolerance at which the modulated captures lay over one
+// repeating waveform best: first on the grid of the two fixed captures (their fit is returned
+// too), then around their best on the finer grid of all of them.
+struct Fits {
+    Fit fixed;
+    Fit all;
+};
+
+Fits BestFit(const uint8_t *const captures[3], const uint8_t intervals[3],
+             const std::array<bool, 3> &modulated, const Estimate &estimate)
+{
+    const std::array<bool, 3> fixed{modulated[0], modulated[1], false};
+    double from = std::max(kLowestFundamentalHz, estimate.hertz - estimate.tolerance);
+    double to = std::max(from, estimate.hertz + estimate.tolerance);
+    Fit coarse{estimate.hertz, 0.0};
+    if (fixed[0] || fixed[1]) {
+        const double coarseStep = 1.0 / (2.0 * kPhaseBins * kBacklightSampleCount *
+                                         (fixed[0] ? kCoarseInterval : kSecondInterval) * 1e-4);
+        coarse = LeastDispersed(captures, intervals, fixed, from, to);
+        from = std::max(from, coarse.hertz - 2.0 * coarseStep);
+        to = std::min(to, coarse.hertz + 2.0 * coarseStep);
+    }
+    return {coarse, LeastDispersed(captures, intervals, modulated, from, to)};
+}
+
+// The whole-hertz frequency at which the captures lay over one repeating waveform best, within
+// the estimate's tolerance; or half the estimate where the two fixed captures repeat far better
+// there (the estimate was the second harmonic of a narrow pulse). Every waveform that repeats at
+// f repeats at f / 2 as well, so only a clearly better fit moves the result down.
 uint16_t RefinedFrequency(const uint8_t *const captures[3], const uint8_t intervals[3],
                           const Estimate &estimate)
 {
-    const double first = CleanestLine(captures, intervals, estimate);
-    const double hertz = CleanestLine(captures, intervals, {first, estimate.tolerance});
+    std::array<bool, 3> modulated{};
+    for (int i = 0; i < 3; ++i) {
+        modulated[i] = !FlatCapture(captures[i]);
+    }
+    double hertz = estimate.hertz;
+    if (modulated[0] || modulated[1] || modulated[2]) {
+        const Fits fit = BestFit(captures, intervals, modulated, estimate);
+        hertz = fit.all.hertz;
+        const Estimate half{estimate.hertz / 2.0, estimate.tolerance / 2.0};
+        if (half.hertz >= kLowestFundamentalHz && (modulated[0] || modulated[1])) {
+            const Fits halfFit = BestFit(captures, intervals, modulated, half);
+            if (halfFit.fixed.dispersion + kFitMargin < kClearlyBetterFit * fit.fixed.dispersion) {
+                hertz = halfFit.all.hertz;
+            }
+        }
+    }
     return static_cast<uint16_t>(std::lround(std::min(hertz, 65535.0)));
 }
 

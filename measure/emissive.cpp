@@ -338,12 +338,12 @@ void ResetMeasurementResults(OrviMeasurementStateBlock_t &block)
     }
 }
 
-OrviStatus_t MeasureEmissive(CQuor2OrviCalibrator &instrument, uint32_t /*luminanceUnit*/,
-                             EmissiveProcedure procedure, double result[4])
+OrviStatus_t MeasureEmissive(CQuor2OrviCalibrator &instrument, EmissiveProcedure procedure,
+                             double result[4])
 {
     Block &block = instrument.Block();
     instrument.lastReading = LastReading{};
-    if (GetOpenState(block) != OpenState::Open) {
+    if (!IsOpen(block)) {
         return OrviErrDeviceNotOpen;
     }
     ResetMeasurementResults(block);

@@ -15,9 +15,9 @@ constexpr uint16_t kAIOMinimumFirmware = 538;
 void ResetMeasurementResults(OrviMeasurementStateBlock_t &block);
 
 // Measures in the given procedure; on success result holds Y, x, y, z. OrviErrFunctionNotSupported
-// when the current matrix gives no finite result; result is then untouched. luminanceUnit is
-// accepted for the interface's sake and changes no value.
-OrviStatus_t MeasureEmissive(CQuor2OrviCalibrator &instrument, uint32_t luminanceUnit,
-                             EmissiveProcedure procedure, double result[4]);
+// when the current matrix gives no finite result; result is then untouched. The luminance unit is
+// a label only: it changes no value, so no measurement takes it.
+OrviStatus_t MeasureEmissive(CQuor2OrviCalibrator &instrument, EmissiveProcedure procedure,
+                             double result[4]);
 
 } // namespace orvi

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "link/command_channel.h"
 #include "base/little_endian.h"
+#include "link/command_channel.h"
 #include "link/protocol.h"
 
 namespace orvi {
@@ -34,10 +34,10 @@ OrviStatus_t SendLED(CQuor2OrviCalibrator &instrument, uint8_t code, uint8_t tim
 {
     Exchange exchange;
     exchange.request[0] = kLEDCommand;
-    exchange.request[1] = code;
-    exchange.request[2] = time1;
-    exchange.request[3] = time2;
-    exchange.request[4] = count;
+    exchange.request[kLEDModeField] = code;
+    exchange.request[kLEDFirstTimeField] = time1;
+    exchange.request[kLEDSecondTimeField] = time2;
+    exchange.request[kLEDCountField] = count;
     return exchange.Run(instrument, kCommandTimeoutMs);
 }
 
@@ -52,11 +52,6 @@ double SecondTimeUnit(uint8_t code)
     default:
         return 0.0;
     }
-}
-
-uint16_t BigEndianValue(const uint8_t *bytes)
-{
-    return static_cast<uint16_t>((bytes[0] << 8) | bytes[1]);
 }
 
 } // namespace
@@ -85,7 +80,7 @@ OrviStatus_t SetLEDControl(CQuor2OrviCalibrator &instrument, uint32_t mode, doub
                            double time2, uint8_t count)
 {
     OrviMeasurementStateBlock_t &block = instrument.Block();
-    if (GetOpenState(block) == OpenState::Closed) {
+    if (IsClosed(block)) {
         return OrviErrDeviceNotOpen;
     }
     const uint8_t code = LEDCodeFromMode(mode);
@@ -111,7 +106,7 @@ OrviStatus_t GetLEDControlSettings(CQuor2OrviCalibrator &instrument, uint32_t *m
                                    double *time2, uint8_t *count)
 {
     const OrviMeasurementStateBlock_t &block = instrument.Block();
-    if (GetOpenState(block) != OpenState::Open) {
+    if (!IsOpen(block)) {
         return OrviErrDeviceNotOpen;
     }
     *mode = LEDModeFromCode(block.ledMode);
@@ -132,7 +127,7 @@ OrviStatus_t ReadDiffuserPosition(CQuor2OrviCalibrator &instrument, uint8_t *pos
     exchange.request[0] = kDiffuserCommand;
     const OrviStatus_t status = exchange.Run(instrument, kCommandTimeoutMs);
     if (status == OrviSuccess) {
-        *position = exchange.reply[1];
+        *position = exchange.reply[kDiffuserPositionReply];
     }
     return status;
 }
@@ -142,26 +137,26 @@ OrviStatus_t ReadAnalogBlock(CQuor2OrviCalibrator &instrument, uint8_t selector,
 {
     Exchange exchange;
     exchange.request[0] = kAnalogCommand;
-    exchange.request[1] = selector;
-    exchange.request[2] = parameter8;
-    StoreLittle(parameter16, exchange.request + 3);
+    exchange.request[kAnalogSelectorField] = selector;
+    exchange.request[kAnalogParameter8Field] = parameter8;
+    StoreLittle(parameter16, exchange.request + kAnalogParameter16Field);
     const OrviStatus_t status = exchange.Run(instrument, instrument.Block().commandTimeoutMs);
     if (status != OrviSuccess) {
         return status;
     }
     if (selector == kAnalogSizeQuery) {
-        out[0] = exchange.reply[2];
+        out[0] = exchange.reply[kAnalogValuesReply];
         return OrviSuccess;
     }
     for (uint32_t i = 0; i < kAnalogBlockValues; ++i) {
-        out[i] = BigEndianValue(exchange.reply + 2 + 2 * i);
+        out[i] = LoadBig<uint16_t>(exchange.reply + kAnalogValuesReply + 2 * i);
     }
     return OrviSuccess;
 }
 
 OrviStatus_t GetAnalogSensorBufferSize(CQuor2OrviCalibrator &instrument, uint16_t *size)
 {
-    if (GetOpenState(instrument.Block()) != OpenState::Open) {
+    if (!IsOpen(instrument.Block())) {
         return OrviErrDeviceNotOpen;
     }
     return ReadAnalogBlock(instrument, kAnalogSizeQuery, 0, 0, size);
@@ -170,7 +165,7 @@ OrviStatus_t GetAnalogSensorBufferSize(CQuor2OrviCalibrator &instrument, uint16_
 OrviStatus_t MeasureAnalogSensor(CQuor2OrviCalibrator &instrument, uint8_t parameter8,
                                  uint16_t parameter16, uint16_t *out)
 {
-    if (GetOpenState(instrument.Block()) != OpenState::Open) {
+    if (!IsOpen(instrument.Block())) {
         return OrviErrDeviceNotOpen;
     }
     uint16_t valid = 0;
@@ -204,12 +199,12 @@ OrviStatus_t MeasureAnalogSensorSingle(CQuor2OrviCalibrator &instrument, uint16_
 
 OrviStatus_t EnterBootLoaderMode(CQuor2OrviCalibrator &instrument)
 {
-    if (GetOpenState(instrument.Block()) != OpenState::Open) {
+    if (!IsOpen(instrument.Block())) {
         return OrviErrDeviceNotOpen;
     }
     uint8_t request[kReportLength] = {};
     request[0] = kBootLoaderCommand;
-    StoreLittle(kBootLoaderConfirmation, request + 1);
+    StoreLittle(kBootLoaderConfirmation, request + kBootLoaderConfirmationField);
     uint32_t written = 0;
     const LinkResult sent = instrument.SendData(request, &written);
     if (sent == LinkResult::Timeout) {

@@ -9,7 +9,6 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t kCapacityReplyByte = 5;
 constexpr uint16_t kFirstLargeFirmware = 528;
 constexpr uint16_t kFirstQueriedFirmware = 538;
 constexpr uint16_t kSmallCapacity = 9;
@@ -49,19 +48,19 @@ OrviStatus_t QueryMaxMatrixCount(CQuor2OrviCalibrator &instrument, uint16_t *max
     uint8_t request[kReportLength] = {};
     uint8_t reply[kReportLength] = {};
     uint32_t replyLength = 0;
-    request[1] = kSubDirectConnectCapacity;
+    request[kIdentitySubCodeField] = kSubDirectConnectCapacity;
     status = DoCommand(instrument, request, kPayloadLength, reply, &replyLength, kCommandTimeoutMs);
     if (status != OrviSuccess) {
         return status;
     }
-    *maximum = static_cast<uint16_t>(reply[kCapacityReplyByte] + 1);
+    *maximum = static_cast<uint16_t>(reply[kDirectConnectCapacityReply] + 1);
     return OrviSuccess;
 }
 
 OrviStatus_t DirectConnectSupported(CQuor2OrviCalibrator &instrument, uint32_t *supported)
 {
     *supported = 0;
-    if (instrument.directConnectState == kDirectConnectUnknown) {
+    if (instrument.directConnectState == DirectConnectState::Unknown) {
         uint8_t flag = 0;
         const OrviStatus_t status =
             ReadInternalMemory(instrument, kDirectConnectFlagAddress, 1, &flag);
@@ -70,12 +69,12 @@ OrviStatus_t DirectConnectSupported(CQuor2OrviCalibrator &instrument, uint32_t *
         }
         const bool offered = flag != kFlagNotSupported && flag != kFlagErased;
         instrument.directConnectState =
-            offered ? kDirectConnectSupported : kDirectConnectNotSupported;
+            offered ? DirectConnectState::Supported : DirectConnectState::NotSupported;
         if (flag == kFlagErased) {
             return OrviErrFunctionNotSupported;
         }
     }
-    if (instrument.directConnectState == kDirectConnectSupported) {
+    if (instrument.directConnectState == DirectConnectState::Supported) {
         *supported = 1;
     }
     return OrviSuccess;

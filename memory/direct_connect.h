@@ -15,13 +15,6 @@ constexpr uint32_t kDirectConnectSlotSize = 72;
 constexpr uint32_t kDirectConnectHighestIndex = 20;
 constexpr uint16_t kDirectConnectFlagAddress = 64;
 
-// directConnectState of the instrument object.
-enum : uint32_t {
-    kDirectConnectUnknown = 0,
-    kDirectConnectSupported = 1,
-    kDirectConnectNotSupported = 2,
-};
-
 uint16_t DirectConnectSlotAddress(uint32_t index);
 
 // The capacity fixed by firmware versions below 538; 0 when the instrument must be asked.

@@ -10,8 +10,6 @@ namespace orvi {
 
 namespace {
 
-constexpr uint32_t kSetTimeRequestByte = 1;
-constexpr uint32_t kGetTimeReplyByte = 3;
 constexpr uint16_t kFirstInstrumentFirmware = 528;
 
 // Where the time lives, from the hardware revision and firmware version read afresh.
@@ -41,7 +39,7 @@ OrviStatus_t SetInInstrument(CQuor2OrviCalibrator &instrument, uint64_t time)
     uint8_t request[kReportLength] = {};
     uint8_t reply[kReportLength] = {};
     request[0] = kSetFirstUseCommand;
-    StoreLittle(time, request + kSetTimeRequestByte);
+    StoreLittle(time, request + kFirstUseTimeField);
     const OrviStatus_t status = FirstUseCommand(instrument, request, reply);
     return status == kStatusFirstUseAlreadySet ? OrviErrFirstUseTimeAlreadySet : status;
 }
@@ -50,12 +48,12 @@ OrviStatus_t GetFromInstrument(CQuor2OrviCalibrator &instrument, uint64_t *time)
 {
     uint8_t request[kReportLength] = {};
     uint8_t reply[kReportLength] = {};
-    request[1] = kSubFirstUseTime;
+    request[kIdentitySubCodeField] = kSubFirstUseTime;
     const OrviStatus_t status = FirstUseCommand(instrument, request, reply);
     if (status != OrviSuccess) {
         return status;
     }
-    *time = LoadLittle<uint64_t>(reply + kGetTimeReplyByte);
+    *time = LoadLittle<uint64_t>(reply + kIdentityValueReply);
     return OrviSuccess;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/little_endian.h"
 #include "memory/memory_reset.h"
 #include "memory/record_layout.h"
 
@@ -19,7 +20,7 @@ constexpr size_t kSerialLength = 20;
 
 uint16_t StoredChecksum(const uint8_t *image)
 {
-    return static_cast<uint16_t>(image[kChecksumAddress] | image[kChecksumAddress + 1] << 8);
+    return LoadLittle<uint16_t>(image + kChecksumAddress);
 }
 
 bool Erased(const uint8_t *image)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/little_endian.h"
 #include "link/command_channel.h"
 #include "link/commander.h"
 #include "link/protocol.h"
@@ -10,12 +11,7 @@ namespace orvi {
 
 namespace {
 
-constexpr uint8_t kMaxExternalReadData = 59; // reply bytes 5..63
-constexpr uint32_t kInternalDataStart = 3;   // request data of a write
-constexpr uint32_t kInternalReplyData = 4;   // reply data of a read
-constexpr uint32_t kExternalDataStart = 4;   // request data of a write
-constexpr uint32_t kExternalReplyCount = 4;
-constexpr uint32_t kExternalReplyData = 5;
+constexpr uint8_t kMaxExternalReadData = kPayloadLength - kExternalDataReply; // reply bytes 5..63
 
 struct Exchange {
     uint8_t request[kReportLength] = {};
@@ -35,8 +31,8 @@ OrviStatus_t Send(CZandelHIDDevice &device, Exchange &exchange)
 void FillInternalHeader(Exchange &exchange, uint8_t command, uint16_t address, uint16_t length)
 {
     exchange.request[0] = command;
-    exchange.request[1] = static_cast<uint8_t>(address & 0xFF);
-    exchange.request[2] = static_cast<uint8_t>(length & 0xFF);
+    exchange.request[kMemoryAddressField] = static_cast<uint8_t>(address & 0xFF);
+    exchange.request[kInternalLengthField] = static_cast<uint8_t>(length & 0xFF);
 }
 
 // Sends an internal command and checks that the reply echoes command, address and length.
@@ -46,7 +42,8 @@ OrviStatus_t SendInternal(CZandelHIDDevice &device, Exchange &exchange)
     if (status != OrviSuccess) {
         return status;
     }
-    if (!std::equal(exchange.request, exchange.request + 3, exchange.reply + 1)) {
+    if (!std::equal(exchange.request, exchange.request + kInternalEchoedBytes,
+                    exchange.reply + kReplyEchoByte)) {
         return OrviErrUnexpectedReply;
     }
     return OrviSuccess;
@@ -56,9 +53,8 @@ OrviStatus_t SendInternal(CZandelHIDDevice &device, Exchange &exchange)
 void FillExternalHeader(Exchange &exchange, uint8_t command, uint16_t address, uint8_t length)
 {
     exchange.request[0] = command;
-    exchange.request[1] = static_cast<uint8_t>(address >> 8);
-    exchange.request[2] = static_cast<uint8_t>(address & 0xFF);
-    exchange.request[3] = length;
+    StoreBig(address, exchange.request + kMemoryAddressField);
+    exchange.request[kExternalLengthField] = length;
 }
 
 // Sends an external command and checks that the reply echoes the command code.
@@ -68,7 +64,7 @@ OrviStatus_t SendExternal(CZandelHIDDevice &device, Exchange &exchange)
     if (status != OrviSuccess) {
         return status;
     }
-    if (exchange.reply[1] != exchange.request[0]) {
+    if (exchange.reply[kReplyEchoByte] != exchange.request[0]) {
         return OrviErrUnexpectedReply;
     }
     return OrviSuccess;
@@ -86,7 +82,7 @@ OrviStatus_t ReadInternalMemory(CZandelHIDDevice &device, uint16_t address, uint
     FillInternalHeader(exchange, kReadInternalCommand, address, length);
     const OrviStatus_t status = SendInternal(device, exchange);
     if (status == OrviSuccess) {
-        std::copy_n(exchange.reply + kInternalReplyData, length, buffer);
+        std::copy_n(exchange.reply + kInternalDataReply, length, buffer);
     }
     return status;
 }
@@ -99,7 +95,7 @@ OrviStatus_t WriteInternalMemory(CZandelHIDDevice &device, uint16_t address, uin
     }
     Exchange exchange;
     FillInternalHeader(exchange, kWriteInternalCommand, address, length);
-    std::copy_n(data, length, exchange.request + kInternalDataStart);
+    std::copy_n(data, length, exchange.request + kInternalDataField);
     return SendInternal(device, exchange);
 }
 
@@ -114,8 +110,8 @@ OrviStatus_t ReadExternalMemory(CZandelHIDDevice &device, uint16_t address, uint
     }
     // Never more than was asked for, nor more than a reply can carry.
     const uint8_t delivered =
-        std::min({exchange.reply[kExternalReplyCount], length, kMaxExternalReadData});
-    std::copy_n(exchange.reply + kExternalReplyData, delivered, buffer);
+        std::min({exchange.reply[kExternalCountReply], length, kMaxExternalReadData});
+    std::copy_n(exchange.reply + kExternalDataReply, delivered, buffer);
     *count = delivered;
     return OrviSuccess;
 }
@@ -128,10 +124,10 @@ OrviStatus_t WriteExternalMemory(CZandelHIDDevice &device, uint16_t address, uin
     }
     Exchange exchange;
     FillExternalHeader(exchange, kWriteExternalCommand, address, length);
-    std::copy_n(data, length, exchange.request + kExternalDataStart);
+    std::copy_n(data, length, exchange.request + kExternalDataField);
     const OrviStatus_t status = SendExternal(device, exchange);
     if (status == OrviSuccess) {
-        *count = exchange.reply[kExternalReplyCount];
+        *count = exchange.reply[kExternalCountReply];
     }
     return status;
 }

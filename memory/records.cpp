@@ -14,11 +14,6 @@ namespace {
 constexpr uint8_t kInternalImageReadChunk = 59;
 constexpr uint8_t kInternalRecordReadChunk = 32;
 
-bool IsOpen(CQuor2OrviCalibrator &instrument)
-{
-    return GetOpenState(instrument.Block()) == OpenState::Open;
-}
-
 // The generator's sensor sensitivities and ambient sensitivities from a record just read.
 void FillSensitivities(CMatrixGenerator &generator, const ExternalEEStruct &record)
 {
@@ -36,7 +31,7 @@ void FillSensitivities(CMatrixGenerator &generator, const ExternalEEStruct &reco
 
 OrviStatus_t ReadExternalRecord(CQuor2OrviCalibrator &instrument, ExternalEEStruct *record)
 {
-    if (!IsOpen(instrument)) {
+    if (!IsOpen(instrument.Block())) {
         return OrviErrDeviceNotOpen;
     }
     std::array<uint8_t, kExternalRecordSize> image{};
@@ -52,7 +47,7 @@ OrviStatus_t ReadExternalRecord(CQuor2OrviCalibrator &instrument, ExternalEEStru
 
 OrviStatus_t WriteExternalRecord(CQuor2OrviCalibrator &instrument, const ExternalEEStruct *record)
 {
-    if (!IsOpen(instrument)) {
+    if (!IsOpen(instrument.Block())) {
         return OrviErrDeviceNotOpen;
     }
     std::array<uint8_t, kExternalRecordSize> image{};
@@ -65,7 +60,7 @@ OrviStatus_t WriteExternalRecord(CQuor2OrviCalibrator &instrument, const Externa
 
 OrviStatus_t ReadExternalImage(CQuor2OrviCalibrator &instrument, uint8_t *image)
 {
-    if (!IsOpen(instrument)) {
+    if (!IsOpen(instrument.Block())) {
         return OrviErrDeviceNotOpen;
     }
     return ReadExternalChunks(instrument, image, kExternalMemorySize);
@@ -73,7 +68,7 @@ OrviStatus_t ReadExternalImage(CQuor2OrviCalibrator &instrument, uint8_t *image)
 
 OrviStatus_t WriteExternalImage(CQuor2OrviCalibrator &instrument, const uint8_t *image)
 {
-    if (!IsOpen(instrument)) {
+    if (!IsOpen(instrument.Block())) {
         return OrviErrDeviceNotOpen;
     }
     return WriteExternalChunks(instrument, image, kExternalMemorySize);
@@ -81,7 +76,7 @@ OrviStatus_t WriteExternalImage(CQuor2OrviCalibrator &instrument, const uint8_t 
 
 OrviStatus_t ReadInternalImage(CQuor2OrviCalibrator &instrument, uint8_t *image)
 {
-    if (!IsOpen(instrument)) {
+    if (!IsOpen(instrument.Block())) {
         return OrviErrDeviceNotOpen;
     }
     return ReadInternalChunks(instrument, image, kInternalMemorySize, kInternalImageReadChunk);
@@ -89,7 +84,7 @@ OrviStatus_t ReadInternalImage(CQuor2OrviCalibrator &instrument, uint8_t *image)
 
 OrviStatus_t WriteInternalImage(CQuor2OrviCalibrator &instrument, const uint8_t *image)
 {
-    if (!IsOpen(instrument)) {
+    if (!IsOpen(instrument.Block())) {
         return OrviErrDeviceNotOpen;
     }
     return WriteInternalChunks(instrument, image, kInternalMemorySize, false);
@@ -97,7 +92,7 @@ OrviStatus_t WriteInternalImage(CQuor2OrviCalibrator &instrument, const uint8_t 
 
 OrviStatus_t ReadInternalRecord(CQuor2OrviCalibrator &instrument, InternalEEStruct *record)
 {
-    if (GetOpenState(instrument.Block()) == OpenState::Closed) {
+    if (IsClosed(instrument.Block())) {
         return OrviErrDeviceNotOpen;
     }
     std::array<uint8_t, kInternalMemorySize> image{};
@@ -112,7 +107,7 @@ OrviStatus_t ReadInternalRecord(CQuor2OrviCalibrator &instrument, InternalEEStru
 
 OrviStatus_t WriteInternalRecord(CQuor2OrviCalibrator &instrument, const InternalEEStruct *record)
 {
-    if (!IsOpen(instrument)) {
+    if (!IsOpen(instrument.Block())) {
         return OrviErrDeviceNotOpen;
     }
     std::array<uint8_t, kInternalRecordSize> image{};

@@ -48,7 +48,7 @@ void BuildMatrices(CQuor2OrviCalibrator &instrument)
 OrviStatus_t FullOpen(CQuor2OrviCalibrator &instrument, char *scratchText, const uint8_t *key)
 {
     OrviMeasurementStateBlock_t &block = instrument.Block();
-    if (GetOpenState(block) == OpenState::Closed) {
+    if (IsClosed(block)) {
         QuickOpen(instrument);
     }
     SetOpenState(block, OpenState::Open);

@@ -15,7 +15,7 @@ constexpr uint8_t kEverythingOffered = 0xFF;
 OrviStatus_t QuickOpen(CQuor2OrviCalibrator &instrument)
 {
     OrviMeasurementStateBlock_t &block = instrument.Block();
-    if (GetOpenState(block) != OpenState::Closed) {
+    if (!IsClosed(block)) {
         return OrviErrDeviceAlreadyOpen;
     }
     SetOpenState(block, OpenState::Identified);

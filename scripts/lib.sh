@@ -91,7 +91,8 @@ orvi_configure_options() {
         "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DORVI_SANITIZE_THREAD=ON -DORVI_BUILD_TOOLS=OFF \
         -DORVI_BUILD_EXAMPLES=OFF "-DORVI_TEST_SUITES=threads;interface;sim;colourlib" \
         -DORVI_PRECOMPILE_HEADERS=OFF ;;
-    windows) printf '%s\n' -DCMAKE_BUILD_TYPE=Release "-DCMAKE_TOOLCHAIN_FILE=$ORVI_ROOT/cmake/mingw-w64-x86_64.cmake" ;;
+    windows) printf '%s\n' -DCMAKE_BUILD_TYPE=Release "-DCMAKE_TOOLCHAIN_FILE=$ORVI_ROOT/cmake/mingw-w64-x86_64.cmake" \
+        -DORVI_MSVC_IMPORT_LIBRARIES=ON -DORVI_GTEST_SOURCE_DIR=/usr/src/googletest ;;
     *)
         echo "unknown configuration: $1" >&2
         return 1
@@ -137,6 +138,16 @@ orvi_fetch_debian_source() {
     [[ -n "$unpacked" ]] && mv "$unpacked" "$root/source"
 }
 
+# CLI11 is header-only, but its CMake package names the host's /usr/include, which the MinGW
+# compiler must not search: the cross build gets a prefix of its own holding only CLI11.
+orvi_cli11_prefix() {
+    local prefix="$ORVI_BUILD_ROOT/sources/cli11"
+    mkdir -p "$prefix/include" "$prefix/share/cmake"
+    ln -sfn /usr/include/CLI "$prefix/include/CLI"
+    ln -sfn /usr/share/cmake/CLI11 "$prefix/share/cmake/CLI11"
+    printf '%s\n' "$prefix"
+}
+
 # Configure and build one configuration (incrementally when it was built before); extra
 # arguments go to cmake --build.
 orvi_build() {
@@ -151,6 +162,7 @@ orvi_build() {
         orvi_fetch_debian_source cpp-httplib httplib.h || return 1
         options+=("-DORVI_LCMS2_SOURCE_DIR=$ORVI_BUILD_ROOT/sources/lcms2/source")
         options+=("-DORVI_HTTPLIB_SOURCE_DIR=$ORVI_BUILD_ROOT/sources/cpp-httplib/source")
+        options+=("-DCLI11_DIR=$(orvi_cli11_prefix)/share/cmake/CLI11")
     fi
     orvi_log "Building $config in $dir"
     mkdir -p "$dir"

@@ -4,10 +4,10 @@
 #include <array>
 #include <cmath>
 
+#include "base/little_endian.h"
 #include "sim/acquisition_counting.h"
 #include "sim/acquisition_wire.h"
 #include "sim/display_model.h"
-#include "sim/le_bytes.h"
 #include "sim/sensor_flicker.h"
 #include "sim/sensor_model.h"
 
@@ -135,16 +135,16 @@ void AnswerPeriod(SimInstrument &inst, const uint8_t request[kPayloadSize],
 void AnswerAllInOne(SimInstrument &inst, const uint8_t request[kPayloadSize],
                     uint8_t reply[kPayloadSize], uint64_t *busyMicroseconds)
 {
-    const uint32_t ticks = GetU32LE(request + 1);
+    const uint32_t ticks = orvi::LoadLittle<uint32_t>(request + 1);
     const uint8_t mask = request[6];
-    const double window = AllInOneWindowTicks(ticks, GetU16LE(request + 7));
+    const double window = AllInOneWindowTicks(ticks, orvi::LoadLittle<uint16_t>(request + 7));
     const SensorSnapshot sensors = TakeSensorSnapshot(inst, window / kTicksPerSecond * 1e6);
     StartReply(request, reply);
     for (int c = 0; c < kSensorChannels; ++c) {
         if (InMask(mask, c)) {
             const WholeCycles whole = AllInOneCycles(sensors, c, window);
-            PutU32LE(reply + 2 + 4 * c, whole.cycles);
-            PutU32LE(reply + 14 + 4 * c, whole.ticks);
+            orvi::StoreLittle<uint32_t>(whole.cycles, reply + 2 + 4 * c);
+            orvi::StoreLittle<uint32_t>(whole.ticks, reply + 14 + 4 * c);
         }
     }
     *busyMicroseconds = TicksToMicroseconds(static_cast<uint64_t>(window));

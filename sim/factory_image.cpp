@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/little_endian.h"
 #include "colour/default_cmf.h"
-#include "sim/le_bytes.h"
 
 namespace {
 
@@ -93,12 +93,13 @@ void StoreMatrix(uint8_t *external, int slot, const FactoryMatrix &matrix, const
     const Matrix3 m = FitToObserver(curves, matrix.tilt);
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 3; ++c) {
-            PutFloatLE(record + 12 * r + 4 * c, static_cast<float>(m[r][c]));
+            orvi::StoreLittle<float>(static_cast<float>(m[r][c]), record + 12 * r + 4 * c);
         }
     }
     PutText(record, kStoredMatrixNameOffset, kNameLength, matrix.name);
     record[kStoredMatrixStatusOffset] = 1;
-    PutU64LE(record + kStoredMatrixTimeOffset, kCalibrationStamp + 86400u * slot);
+    orvi::StoreLittle<uint64_t>(kCalibrationStamp + 86400u * slot,
+                                record + kStoredMatrixTimeOffset);
 }
 
 void WriteExternalRecord(uint8_t *external)
@@ -107,18 +108,18 @@ void WriteExternalRecord(uint8_t *external)
     float ambientFactor[kSpectrumSamples];
     FactorySensitivityCurves(curves, ambientFactor);
 
-    PutU16LE(external + kHeaderAddress, kRecordHeader);
+    orvi::StoreLittle<uint16_t>(kRecordHeader, external + kHeaderAddress);
     PutText(external, kSensitivityNameAddress, kNameLength, "Orvi factory sensors");
     external[kEmissiveCalStatusAddress] = kCalibrated;
-    PutU64LE(external + kSensitivityStampAddress, kCalibrationStamp);
+    orvi::StoreLittle<uint64_t>(kCalibrationStamp, external + kSensitivityStampAddress);
     for (int i = 0; i < 3 * kSpectrumSamples; ++i) {
-        PutFloatLE(external + kSensitivityCurvesAddress + 4 * i, curves[i]);
+        orvi::StoreLittle<float>(curves[i], external + kSensitivityCurvesAddress + 4 * i);
     }
     PutText(external, kAmbientFactorNameAddress, kNameLength, "Orvi factory ambient");
     external[kAmbientCalStatusAddress] = kCalibrated;
-    PutU64LE(external + kAmbientFactorStampAddress, kCalibrationStamp);
+    orvi::StoreLittle<uint64_t>(kCalibrationStamp, external + kAmbientFactorStampAddress);
     for (int k = 0; k < kSpectrumSamples; ++k) {
-        PutFloatLE(external + kAmbientFactorAddress + 4 * k, ambientFactor[k]);
+        orvi::StoreLittle<float>(ambientFactor[k], external + kAmbientFactorAddress + 4 * k);
     }
     external[kCapabilityFlagsAddress] = kAllCapabilities;
     int slot = 0;
@@ -129,9 +130,10 @@ void WriteExternalRecord(uint8_t *external)
 
 void WriteInternalRecord(uint8_t *internal, uint32_t position)
 {
-    PutU32LE(internal + kDeviceNumberAddress, kFirstDeviceNumber + position);
+    orvi::StoreLittle<uint32_t>(kFirstDeviceNumber + position, internal + kDeviceNumberAddress);
     for (int k = 0; k < 3; ++k) {
-        PutU32LE(internal + kDarkPeriodCountsAddress + 4 * k, kDarkPeriodCounts[k]);
+        orvi::StoreLittle<uint32_t>(kDarkPeriodCounts[k],
+                                    internal + kDarkPeriodCountsAddress + 4 * k);
     }
     char serial[kSerialNumberLength + 1];
     std::snprintf(serial, sizeof serial, "OV2-24-%06u", static_cast<unsigned>(position + 1));
@@ -163,5 +165,5 @@ void StoreExternalChecksum(SimInstrument &inst)
     for (uint16_t address = kChecksumFirst; address < kExternalRecordSize; ++address) {
         sum = static_cast<uint16_t>(sum + external[address]);
     }
-    PutU16LE(external + kChecksumAddress, sum);
+    orvi::StoreLittle<uint16_t>(sum, external + kChecksumAddress);
 }

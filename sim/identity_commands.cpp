@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/little_endian.h"
 #include "sim/firmware.h"
-#include "sim/le_bytes.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ bool HandleIdentityQuery(SimInstrument &inst, const uint8_t *request, uint8_t *r
         PutText(reply, id.versionString, kVersionMaxLength);
         break;
     case 0x01:
-        PutU16LE(reply + 3, id.protocolLevel);
+        orvi::StoreLittle<uint16_t>(id.protocolLevel, reply + 3);
         break;
     case 0x10:
         PutText(reply, id.text10, kIdentityTextMaxLength);
@@ -46,13 +46,13 @@ bool HandleIdentityQuery(SimInstrument &inst, const uint8_t *request, uint8_t *r
         reply[3] = inst.firmware.locked ? 1 : 0;
         break;
     case 0x31:
-        PutU16LE(reply + 3, id.firmwareVersion);
+        orvi::StoreLittle<uint16_t>(id.firmwareVersion, reply + 3);
         break;
     case 0x36:
         if (id.firmwareVersion < kFirstUseCommandsFirmware) {
             reply[0] = kStatusUnknownCommand;
         } else {
-            PutU64LE(reply + 3, inst.firmware.firstUseTime);
+            orvi::StoreLittle<uint64_t>(inst.firmware.firstUseTime, reply + 3);
         }
         break;
     case 0x39:

@@ -1,7 +1,7 @@
 // Direct access to an instrument's memories and their faults, without the wire.
+#include "base/little_endian.h"
 #include "sim/bus_lock.h"
 #include "sim/factory_image.h"
-#include "sim/le_bytes.h"
 #include "sim/memory_cells.h"
 
 extern "C" {
@@ -57,7 +57,7 @@ ORVI_VIRTUAL_API void OrviVirtualSetSensitivities(OrviVirtualInstrument_t *inst,
     }
     uint8_t *external = inst->firmware.externalMemory.data();
     for (int i = 0; i < 3 * kSpectrumSamples; ++i) {
-        PutFloatLE(external + kSensitivityCurvesAddress + 4 * i, curves[i]);
+        orvi::StoreLittle<float>(curves[i], external + kSensitivityCurvesAddress + 4 * i);
     }
     StoreExternalChecksum(*inst);
 }

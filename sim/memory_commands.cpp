@@ -3,6 +3,7 @@
 // byte 4. An access that leaves the memory, or that a report cannot carry, answers 0xCD.
 #include <algorithm>
 
+#include "base/little_endian.h"
 #include "sim/firmware.h"
 #include "sim/memory_cells.h"
 
@@ -39,7 +40,7 @@ void WriteCells(SimInstrument &inst, int memory, uint32_t address, uint32_t leng
 
 uint16_t ExternalAddress(const uint8_t *request)
 {
-    return static_cast<uint16_t>((request[1] << 8) | request[2]);
+    return orvi::LoadBig<uint16_t>(request + 1);
 }
 
 // Internal commands echo address and length, external ones the two address bytes: both are

@@ -2,8 +2,8 @@
 // (0xEE).
 #include <algorithm>
 
+#include "base/little_endian.h"
 #include "sim/firmware.h"
-#include "sim/le_bytes.h"
 
 namespace {
 
@@ -14,12 +14,6 @@ constexpr uint8_t kAnalogBlockValues = 31;
 constexpr uint8_t kAnalogSingleRequest[4] = {0x00, 0xBE, 0x02, 0x34};
 constexpr uint8_t kBootLoaderConfirmation[4] = {0xAD, 0x10, 0x07, 0xB0};
 
-void PutU16BE(uint8_t *p, uint16_t value)
-{
-    p[0] = static_cast<uint8_t>(value >> 8);
-    p[1] = static_cast<uint8_t>(value);
-}
-
 } // namespace
 
 bool HandleSetFirstUseTime(SimInstrument &inst, const uint8_t *request, uint8_t *reply)
@@ -29,7 +23,7 @@ bool HandleSetFirstUseTime(SimInstrument &inst, const uint8_t *request, uint8_t 
     } else if (inst.firmware.firstUseTime != ~0ull) {
         reply[0] = kStatusFirstUseTimeSet;
     } else {
-        inst.firmware.firstUseTime = GetU64LE(request + 1);
+        inst.firmware.firstUseTime = orvi::LoadLittle<uint64_t>(request + 1);
     }
     return true;
 }
@@ -45,12 +39,13 @@ bool HandleAnalogSensor(SimInstrument &inst, const uint8_t *request, uint8_t *re
     const SimPeripherals &analog = inst.peripherals;
     const uint8_t selector = request[1];
     if (std::equal(kAnalogSingleRequest, kAnalogSingleRequest + 4, request + 1)) {
-        PutU16BE(reply + 2, analog.analogSingle);
+        orvi::StoreBig<uint16_t>(analog.analogSingle, reply + 2);
     } else if (selector == kAnalogSizeQuery) {
         reply[2] = analog.analogCount;
     } else if (selector < kAnalogBlocks) {
         for (uint8_t i = 0; i < kAnalogBlockValues; ++i) {
-            PutU16BE(reply + 2 + 2 * i, analog.analogBuffer[selector * kAnalogBlockValues + i]);
+            orvi::StoreBig<uint16_t>(analog.analogBuffer[selector * kAnalogBlockValues + i],
+                                     reply + 2 + 2 * i);
         }
     } else {
         reply[0] = kStatusUnknownCommand;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "base/little_endian.h"
 #include "sim/display_model.h"
-#include "sim/le_bytes.h"
 #include "sim/memory_map.h"
 
 namespace {
@@ -23,20 +23,21 @@ double Saturated(double hz)
 double StoredSensitivity(const SimInstrument &inst, int channel, int k)
 {
     const size_t address = kSensitivityCurvesAddress + channel * kCurveRowBytes + 4 * k;
-    const float value = GetFloatLE(&inst.firmware.externalMemory[address]);
+    const float value = orvi::LoadLittle<float>(&inst.firmware.externalMemory[address]);
     return std::isfinite(value) ? static_cast<double>(value) : 0.0;
 }
 
 double StoredAmbientFactor(const SimInstrument &inst, int k)
 {
-    const float value = GetFloatLE(&inst.firmware.externalMemory[kAmbientFactorAddress + 4 * k]);
+    const float value =
+        orvi::LoadLittle<float>(&inst.firmware.externalMemory[kAmbientFactorAddress + 4 * k]);
     return std::isfinite(value) ? static_cast<double>(value) : 0.0;
 }
 
 double StoredDarkFrequency(const SimInstrument &inst, int channel)
 {
-    const uint32_t count =
-        GetU32LE(&inst.firmware.internalMemory[kDarkPeriodCountsAddress + 4 * channel]);
+    const uint32_t count = orvi::LoadLittle<uint32_t>(
+        &inst.firmware.internalMemory[kDarkPeriodCountsAddress + 4 * channel]);
     return count == 0 || count == 0xFFFFFFFFu ? 0.0 : 6.0e6 / count;
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Makes the Windows archive with cpack -G ZIP, checks that it holds the DLLs, the tool, the import
-libraries (MinGW and MSVC) with the .def files, the headers and the CMake package, unpacks it and
-runs orvi.exe --version (the project version) and --simulate measure from the unpacked folder under
-the emulator."""
+libraries (MinGW, and MSVC with the .def files when they are built), the headers and the CMake
+package, unpacks it and runs orvi.exe --version (the project version) and --simulate measure from
+the unpacked folder under the emulator."""
 
 import argparse
 import os
@@ -12,13 +12,14 @@ import sys
 import zipfile
 
 EXPECTED = ["bin/orvi.dll", "bin/orvi-virtual.dll", "bin/orvi.exe", "lib/liborvi.dll.a",
-            "bin/orvi.def", "lib/orvi.lib", "bin/orvi-virtual.def", "lib/orvi-virtual.lib",
             "lib/liborvi-virtual.dll.a", "include/orvi.h", "include/orvi_virtual.h",
             "lib/cmake/Orvi/OrviConfig.cmake", "lib/cmake/Orvi/OrviTargets.cmake",
-            "lib/cmake/Orvi/OrviVirtualTargets.cmake", "bin/orvi-colour.dll", "bin/orvi-colour.def",
-            "lib/orvi-colour.lib", "lib/liborvi-colour.dll.a", "include/orvi_colour.h",
-            "include/orvi_colour.hpp",
+            "lib/cmake/Orvi/OrviVirtualTargets.cmake", "bin/orvi-colour.dll",
+            "lib/liborvi-colour.dll.a", "include/orvi_colour.h", "include/orvi_colour.hpp",
             "lib/cmake/Orvi/OrviColourTargets.cmake"]
+# Built with MSVC import libraries (ORVI_MSVC_IMPORT_LIBRARIES).
+EXPECTED_MSVC = ["bin/orvi.def", "lib/orvi.lib", "bin/orvi-virtual.def", "lib/orvi-virtual.lib",
+                 "bin/orvi-colour.def", "lib/orvi-colour.lib"]
 
 
 def run(command, **options):
@@ -39,6 +40,7 @@ def main():
     parser.add_argument("--work", required=True, help="scratch folder, emptied first")
     parser.add_argument("--version", required=True, help="the project version")
     parser.add_argument("--emulator", default="", help="'|'-separated command to run programs")
+    parser.add_argument("--msvc", action="store_true", help="the MSVC import libraries are built")
     args = parser.parse_args()
     emulator = [part for part in args.emulator.split("|") if part]
 
@@ -52,7 +54,8 @@ def main():
         archive.extractall(unpacked)
     (top,) = os.listdir(unpacked)
     root = os.path.join(unpacked, top)
-    missing = [name for name in EXPECTED if not os.path.isfile(os.path.join(root, name))]
+    expected = EXPECTED + (EXPECTED_MSVC if args.msvc else [])
+    missing = [name for name in expected if not os.path.isfile(os.path.join(root, name))]
     if missing:
         sys.exit(f"{archives[0]} lacks {', '.join(missing)}")
 

@@ -182,7 +182,7 @@ TEST_F(CalibrationChoiceTest, AFailedBufferLoadReleasesTheHeldCopyOnly)
     EXPECT_EQ(instrument->calibrationBuffer, nullptr);
 
     // The user entry can no longer be read: a rebuild ends without it.
-    EXPECT_EQ(RebuildCatalogue(*instrument), kEDRCannotOpen);
+    EXPECT_EQ(RebuildCatalogue(*instrument), EDRStatus::CannotOpen);
     EXPECT_EQ(instrument->catalogueCount, 5u);
     // And choosing the stale entry that named the buffer finds no file of that name.
     CalibrationEntry stale{};

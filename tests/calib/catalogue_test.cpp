@@ -75,7 +75,7 @@ TEST_F(CatalogueTest, OrderAndTextsOfEveryKind)
     EXPECT_STREQ(instrument->lastDisplayFile, userPath.c_str());
 
     // A plain rebuild keeps every entry and makes the generic one current.
-    EXPECT_EQ(RebuildCatalogue(*instrument), 0);
+    EXPECT_EQ(RebuildCatalogue(*instrument), EDRStatus::Ok);
     EXPECT_EQ(Entries().size(), 7u);
     EXPECT_EQ(instrument->currentEntry->type, static_cast<uint32_t>(CalGenericCMF));
 }
@@ -87,7 +87,7 @@ TEST_F(CatalogueTest, WithoutSensitivitiesOnlyIdentityAndStoredMatrices)
     instrument->externalRecord.sensitivity.sensitivityCurves[0][0] =
         std::numeric_limits<float>::quiet_NaN();
     std::fill(instrument->Block().currentMatrix, instrument->Block().currentMatrix + 9, 7.0);
-    EXPECT_EQ(RebuildCatalogue(*instrument), 0);
+    EXPECT_EQ(RebuildCatalogue(*instrument), EDRStatus::Ok);
     const std::vector<CalibrationEntry> entries = Entries();
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[2].index, 2);
@@ -105,7 +105,7 @@ TEST_F(CatalogueTest, AnUnreadableMappedFileEndsTheCatalogue)
     for (const std::string &second : {std::string("missing.edr"), longName}) {
         SCOPED_TRACE(second.size());
         folder.Write("ORVIMapping.txt", "1,first.edr\n2," + second + "\n3,third.edr\n");
-        EXPECT_EQ(RebuildCatalogue(*instrument), kEDRCannotOpen);
+        EXPECT_EQ(RebuildCatalogue(*instrument), EDRStatus::CannotOpen);
         const std::vector<CalibrationEntry> entries = Entries();
         ASSERT_EQ(entries.size(), 5u); // identity, two stored, generic, first mapped; no user entry
         EXPECT_EQ(entries[4].index, 5);
@@ -113,7 +113,7 @@ TEST_F(CatalogueTest, AnUnreadableMappedFileEndsTheCatalogue)
     }
     // The longest name that fits is read as a file name.
     folder.Write("ORVIMapping.txt", "1," + longName.substr(1) + "\n");
-    EXPECT_EQ(RebuildCatalogue(*instrument), kEDRCannotOpen);
+    EXPECT_EQ(RebuildCatalogue(*instrument), EDRStatus::CannotOpen);
     EXPECT_EQ(Entries().size(), 4u);
 }
 
@@ -125,7 +125,7 @@ TEST_F(CatalogueTest, MappedEntriesLeaveRoomForTheUserEntry)
         mapping += std::to_string(i) + ",panel.edr\n";
     }
     folder.Write("ORVIMapping.txt", mapping);
-    EXPECT_EQ(RebuildCatalogue(*instrument), 0);
+    EXPECT_EQ(RebuildCatalogue(*instrument), EDRStatus::Ok);
     EXPECT_EQ(instrument->catalogueCount, kCatalogueCapacity - 1);
 
     const std::string userPath = WriteDisplayFile("user.edr", 8);

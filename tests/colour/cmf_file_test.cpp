@@ -33,14 +33,23 @@ std::string CMFText(int count, const std::function<std::string(int)> &separator)
     return text + "<CMFDATA>\n";
 }
 
-class CMFFileTest : public ::testing::Test {
+enum class Source {
+    kText,
+    kFile
+};
+
+// Every case runs through both readers: from a file's text and from the file.
+class CMFFileTest : public ::testing::TestWithParam<Source> {
 protected:
     OrviStatus_t Read(const std::string &text)
     {
+        values.assign(1053, -1.0);
+        if (GetParam() == Source::kText) {
+            return ReadCMFData(text, values.data());
+        }
         const std::string path = folder.Write("cmf" + std::to_string(files++) + ".txt", text);
         FilePtr file = OpenUtf8Path(path.c_str(), "r");
         EXPECT_NE(file, nullptr);
-        values.assign(1053, -1.0);
         return ReadCMFData(file.get(), values.data());
     }
 
@@ -49,7 +58,7 @@ protected:
     int files = 0;
 };
 
-TEST_F(CMFFileTest, AcceptedLayouts)
+TEST_P(CMFFileTest, AcceptedLayouts)
 {
     struct Layout {
         const char *name;
@@ -75,7 +84,7 @@ TEST_F(CMFFileTest, AcceptedLayouts)
     }
 }
 
-TEST_F(CMFFileTest, RefusedLayouts)
+TEST_P(CMFFileTest, RefusedLayouts)
 {
     struct Layout {
         const char *name;
@@ -103,7 +112,7 @@ TEST_F(CMFFileTest, RefusedLayouts)
     EXPECT_EQ(values[41], -1.0);
 }
 
-TEST_F(CMFFileTest, NumbersAsDecimalFloatingPointText)
+TEST_P(CMFFileTest, NumbersAsDecimalFloatingPointText)
 {
     std::string text = "<CMFDATA> +1.5e2, -.25 7. 1E-3, 2e400 -1e-400 5e+";
     std::string rest;
@@ -123,7 +132,7 @@ TEST_F(CMFFileTest, NumbersAsDecimalFloatingPointText)
     EXPECT_EQ(Read(text + " " + rest.substr(1) + " <CMFDATA>"), OrviErrCMFFileFormat);
 }
 
-TEST_F(CMFFileTest, NumbersLongerThanAnyRealOneAreRefused)
+TEST_P(CMFFileTest, NumbersLongerThanAnyRealOneAreRefused)
 {
     std::string others;
     for (int i = 1; i < 1053; ++i) {
@@ -142,5 +151,10 @@ TEST_F(CMFFileTest, NumbersLongerThanAnyRealOneAreRefused)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Readers, CMFFileTest, ::testing::Values(Source::kText, Source::kFile),
+                         [](const ::testing::TestParamInfo<Source> &info) {
+                             return info.param == Source::kText ? "Text" : "File";
+                         });
 
 } // namespace

@@ -26,7 +26,7 @@ enum class Source {
 // Every reading case runs through both readers: from a caller's buffer and from a file.
 class EDRReadTest : public ::testing::TestWithParam<Source> {
 protected:
-    int32_t Read(const Bytes &bytes, bool applyCorrection = true)
+    EDRStatus Read(const Bytes &bytes, bool applyCorrection = true)
     {
         if (GetParam() == Source::kBuffer) {
             return store.ReadDataBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()),
@@ -41,7 +41,7 @@ protected:
     {
         int32_t count = 0;
         const double *values = nullptr;
-        EXPECT_EQ(store.GetSpectralData(index, &count, &values), kEDROk);
+        EXPECT_EQ(store.GetSpectralData(index, &count, &values), EDRStatus::Ok);
         return std::vector<double>(values, values + count);
     }
 
@@ -62,7 +62,7 @@ TEST_P(EDRReadTest, ReadsHeaderRecordsAndSpectra)
 {
     EDRFile file = EDRFile::WithDisplays(3);
     file.spectra[2] = orvi_test::Wave(401, 9);
-    ASSERT_EQ(Read(file.Build()), kEDROk);
+    ASSERT_EQ(Read(file.Build()), EDRStatus::Ok);
     EXPECT_EQ(store.loaded, 1);
     ASSERT_EQ(store.records.size(), 3u);
     for (int32_t i = 0; i < 3; ++i) {
@@ -87,7 +87,7 @@ TEST_P(EDRReadTest, HeaderOnlyWithNoRecords)
 {
     const Bytes bytes = EDRFile::WithDisplays(0).Build();
     ASSERT_EQ(bytes.size(), 600u);
-    ASSERT_EQ(Read(bytes), kEDROk);
+    ASSERT_EQ(Read(bytes), EDRStatus::Ok);
     EXPECT_TRUE(store.records.empty());
     EXPECT_EQ(store.correction, nullptr);
 }
@@ -96,7 +96,7 @@ TEST_P(EDRReadTest, TrailingBytesShorterThanACorrectionRecordAreIgnored)
 {
     Bytes bytes = EDRFile::WithDisplays(3).Build();
     bytes.resize(bytes.size() + 91, 0xAB);
-    ASSERT_EQ(Read(bytes), kEDROk);
+    ASSERT_EQ(Read(bytes), EDRStatus::Ok);
     EXPECT_EQ(store.correction, nullptr);
     EXPECT_EQ(store.records.size(), 3u);
 }
@@ -108,13 +108,13 @@ TEST_P(EDRReadTest, TagsCompareUpToTheirNul)
     orvi_test::PutText(bytes, 10, "junk after the magic");
     orvi_test::PutText(bytes, file.RecordOffset(1) + 13, "xyz");
     orvi_test::PutText(bytes, file.SpectralOffset(0) + 14, "q");
-    ASSERT_EQ(Read(bytes), kEDROk);
+    ASSERT_EQ(Read(bytes), EDRStatus::Ok);
     EXPECT_EQ(store.records.size(), 2u);
 }
 
 struct FailureCase {
     const char *name;
-    int32_t status;
+    EDRStatus status;
     std::function<void(EDRFile &)> describe;              // changes to the file's parts
     std::function<void(const EDRFile &, Bytes &)> damage; // changes to its bytes
 };
@@ -124,52 +124,52 @@ TEST_P(EDRReadTest, FailuresLeaveTheStoreEmptyForTheNextRead)
     const auto none = [](EDRFile &) {};
     const auto withCorrection = [](EDRFile &f) { f.correction = std::vector<double>(351, 2.0); };
     const FailureCase cases[] = {
-        {"header cut short", kEDRShortHeader, none,
+        {"header cut short", EDRStatus::ShortHeader, none,
          [](const EDRFile &, Bytes &b) { b.resize(599); }},
-        {"wrong magic", kEDRBadMagic, none,
+        {"wrong magic", EDRStatus::BadMagic, none,
          [](const EDRFile &, Bytes &b) { orvi_test::PutText(b, 0, "EDR DATA2"); }},
-        {"magic without NUL", kEDRBadMagic, none,
+        {"magic without NUL", EDRStatus::BadMagic, none,
          [](const EDRFile &, Bytes &b) { orvi_test::PutText(b, 9, std::string(15, 'x')); }},
-        {"display record cut", kEDRTruncated, none,
+        {"display record cut", EDRStatus::Truncated, none,
          [](const EDRFile &f, Bytes &b) { b.resize(f.RecordOffset(2) + 100); }},
-        {"display tag", kEDRBadDisplayTag, none,
+        {"display tag", EDRStatus::BadDisplayTag, none,
          [](const EDRFile &f, Bytes &b) {
              orvi_test::PutText(b, f.RecordOffset(1), "DISPLAY DATX");
          }},
-        {"display tag filling its field", kEDRBadDisplayTag, none,
+        {"display tag filling its field", EDRStatus::BadDisplayTag, none,
          [](const EDRFile &f, Bytes &b) { orvi_test::PutText(b, f.RecordOffset(0) + 12, "ABCD"); }},
-        {"spectral tag", kEDRBadRecordTag, none,
+        {"spectral tag", EDRStatus::BadRecordTag, none,
          [](const EDRFile &f, Bytes &b) {
              orvi_test::PutText(b, f.SpectralOffset(1), "SPECTRUM");
          }},
-        {"spectral record cut", kEDRTruncated, none,
+        {"spectral record cut", EDRStatus::Truncated, none,
          [](const EDRFile &f, Bytes &b) { b.resize(f.SpectralOffset(2) + 20); }},
-        {"negative value count", kEDRTruncated, none,
+        {"negative value count", EDRStatus::Truncated, none,
          [](const EDRFile &f, Bytes &b) {
              orvi_test::PutU32(b, f.SpectralOffset(0) + 16, 0xFFFFFFFFu);
          }},
-        {"huge value count", kEDRTruncated, none,
+        {"huge value count", EDRStatus::Truncated, none,
          [](const EDRFile &f, Bytes &b) {
              orvi_test::PutU32(b, f.SpectralOffset(0) + 16, 0x7FFFFFFFu);
          }},
-        {"one value more than held", kEDRTruncated, none,
+        {"one value more than held", EDRStatus::Truncated, none,
          [](const EDRFile &f, Bytes &b) { orvi_test::PutU32(b, f.SpectralOffset(2) + 16, 352); }},
-        {"values cut", kEDRTruncated, none,
+        {"values cut", EDRStatus::Truncated, none,
          [](const EDRFile &f, Bytes &b) { b.resize(f.SpectralOffset(2) + 28 + 8 * 100); }},
-        {"92 trailing bytes without the correction tag", kEDRBadRecordTag, none,
+        {"92 trailing bytes without the correction tag", EDRStatus::BadRecordTag, none,
          [](const EDRFile &, Bytes &b) { b.resize(b.size() + 92, 0); }},
-        {"negative factor count", kEDRTruncated, withCorrection,
+        {"negative factor count", EDRStatus::Truncated, withCorrection,
          [](const EDRFile &f, Bytes &b) {
              orvi_test::PutU32(b, f.CorrectionOffset() + 80, 0x80000000u);
          }},
-        {"huge factor count", kEDRTruncated, withCorrection,
+        {"huge factor count", EDRStatus::Truncated, withCorrection,
          [](const EDRFile &f, Bytes &b) {
              orvi_test::PutU32(b, f.CorrectionOffset() + 80, 0x7FFFFFFFu);
          }},
-        {"factors cut", kEDRTruncated, withCorrection,
+        {"factors cut", EDRStatus::Truncated, withCorrection,
          [](const EDRFile &, Bytes &b) { b.resize(b.size() - 8); }},
-        {"huge record count", kEDRTruncated, [](EDRFile &f) { f.declaredCount = 0x7FFFFFFF; },
-         nullptr},
+        {"huge record count", EDRStatus::Truncated,
+         [](EDRFile &f) { f.declaredCount = 0x7FFFFFFF; }, nullptr},
     };
     EDRFile good = EDRFile::WithDisplays(3);
     good.spectra = {orvi_test::Wave(351, 40), orvi_test::Wave(351, 41), orvi_test::Wave(351, 42)};
@@ -182,7 +182,7 @@ TEST_P(EDRReadTest, FailuresLeaveTheStoreEmptyForTheNextRead)
         }
         EXPECT_EQ(Read(bytes), c.status) << c.name;
         ExpectEmpty();
-        ASSERT_EQ(Read(good.Build()), kEDROk) << c.name;
+        ASSERT_EQ(Read(good.Build()), EDRStatus::Ok) << c.name;
         ASSERT_EQ(store.records.size(), 3u) << c.name;
         EXPECT_EQ(Spectrum(0), good.spectra[0]) << c.name;
         EXPECT_EQ(Spectrum(2), good.spectra[2]) << c.name;
@@ -194,11 +194,11 @@ TEST_P(EDRReadTest, WithoutTheSpectralFlagNoSpectraAreRead)
 {
     EDRFile file = EDRFile::WithDisplays(3);
     file.spectralFlag = 2;
-    ASSERT_EQ(Read(file.Build()), kEDROk);
+    ASSERT_EQ(Read(file.Build()), EDRStatus::Ok);
     EXPECT_EQ(store.records.size(), 3u);
     int32_t count = 0;
     const double *values = nullptr;
-    EXPECT_EQ(store.GetSpectralData(0, &count, &values), kEDRNoSpectra);
+    EXPECT_EQ(store.GetSpectralData(0, &count, &values), EDRStatus::NoSpectra);
 }
 
 TEST_P(EDRReadTest, CorrectionAppliesOnlyToSpectraOf351Values)
@@ -210,7 +210,7 @@ TEST_P(EDRReadTest, CorrectionAppliesOnlyToSpectraOf351Values)
         factors[k] = 0.5 + 0.01 * static_cast<double>(k);
     }
     file.correction = factors;
-    ASSERT_EQ(Read(file.Build()), kEDROk);
+    ASSERT_EQ(Read(file.Build()), EDRStatus::Ok);
     const std::vector<double> corrected = Spectrum(1);
     for (size_t k = 0; k < 351; ++k) {
         EXPECT_EQ(corrected[k], file.spectra[1][k] * factors[k]) << k;
@@ -218,7 +218,7 @@ TEST_P(EDRReadTest, CorrectionAppliesOnlyToSpectraOf351Values)
     EXPECT_EQ(Spectrum(2), file.spectra[2]); // 401 values: left as read
     store.Release();
 
-    ASSERT_EQ(Read(file.Build(), false), kEDROk);
+    ASSERT_EQ(Read(file.Build(), false), EDRStatus::Ok);
     EXPECT_EQ(Spectrum(1), file.spectra[1]);
 }
 
@@ -226,13 +226,13 @@ TEST_P(EDRReadTest, CorrectionOfAnotherLengthIsNotApplied)
 {
     EDRFile first = EDRFile::WithDisplays(3);
     first.correction = std::vector<double>(351, 3.0);
-    ASSERT_EQ(Read(first.Build()), kEDROk);
+    ASSERT_EQ(Read(first.Build()), EDRStatus::Ok);
     store.Release(); // the adjuster keeps these factors
 
     for (size_t count : {size_t{200}, size_t{352}}) {
         EDRFile file = EDRFile::WithDisplays(3);
         file.correction = std::vector<double>(count, 2.0);
-        ASSERT_EQ(Read(file.Build()), kEDROk) << count;
+        ASSERT_EQ(Read(file.Build()), EDRStatus::Ok) << count;
         ASSERT_NE(store.correction, nullptr);
         EXPECT_EQ(store.correction->factors.size(), count);
         EXPECT_EQ(Spectrum(0), file.spectra[0]) << count;
@@ -251,28 +251,28 @@ TEST(EDRData, StoreStatesAndMissingInputs)
     CEDRData store;
     int32_t count = 0;
     const double *values = nullptr;
-    EXPECT_EQ(store.GetSpectralData(0, &count, &values), kEDRNotLoaded);
-    EXPECT_EQ(store.ReadDataBuffer(nullptr, 600, true), kEDRCannotOpen);
-    EXPECT_EQ(store.ReadDataBuffer(bytes.data(), 0, true), kEDRCannotOpen);
-    EXPECT_EQ(store.ReadDataFile("no such folder/no such file.edr", true), kEDRCannotOpen);
+    EXPECT_EQ(store.GetSpectralData(0, &count, &values), EDRStatus::NotLoaded);
+    EXPECT_EQ(store.ReadDataBuffer(nullptr, 600, true), EDRStatus::CannotOpen);
+    EXPECT_EQ(store.ReadDataBuffer(bytes.data(), 0, true), EDRStatus::CannotOpen);
+    EXPECT_EQ(store.ReadDataFile("no such folder/no such file.edr", true), EDRStatus::CannotOpen);
 
     ASSERT_EQ(store.ReadDataBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), true),
-              kEDROk);
+              EDRStatus::Ok);
     EXPECT_EQ(store.ReadDataBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), true),
-              kEDRAlreadyLoaded);
+              EDRStatus::AlreadyLoaded);
     EXPECT_EQ(store.records.size(), 3u);
-    EXPECT_EQ(store.GetSpectralData(0, nullptr, &values), kEDRMissingOutput);
-    EXPECT_EQ(store.GetSpectralData(0, &count, nullptr), kEDRMissingOutput);
-    EXPECT_EQ(store.GetSpectralData(3, &count, &values), kEDRIndexOutOfRange);
-    EXPECT_EQ(store.GetSpectralData(-1, &count, &values), kEDRIndexOutOfRange);
-    EXPECT_EQ(store.GetSpectralData(2, &count, &values), kEDROk);
+    EXPECT_EQ(store.GetSpectralData(0, nullptr, &values), EDRStatus::MissingOutput);
+    EXPECT_EQ(store.GetSpectralData(0, &count, nullptr), EDRStatus::MissingOutput);
+    EXPECT_EQ(store.GetSpectralData(3, &count, &values), EDRStatus::IndexOutOfRange);
+    EXPECT_EQ(store.GetSpectralData(-1, &count, &values), EDRStatus::IndexOutOfRange);
+    EXPECT_EQ(store.GetSpectralData(2, &count, &values), EDRStatus::Ok);
     EXPECT_EQ(count, 351);
 
     store.Release();
     EXPECT_EQ(store.loaded, 0);
     EXPECT_TRUE(store.records.empty());
     EXPECT_EQ(store.ReadDataBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), true),
-              kEDROk);
+              EDRStatus::Ok);
 }
 
 TEST(EDRData, DamagedBytesNeverReadPastTheBuffer)
@@ -306,14 +306,14 @@ TEST(EDRData, DamagedBytesNeverReadPastTheBuffer)
         bytes.resize(bytes.size() - next() % 200);
         auto exact = std::make_unique<uint8_t[]>(bytes.size());
         std::memcpy(exact.get(), bytes.data(), bytes.size());
-        const int32_t status =
+        const EDRStatus status =
             store.ReadDataBuffer(exact.get(), static_cast<uint32_t>(bytes.size()), true);
-        if (status == kEDROk) {
+        if (status == EDRStatus::Ok) {
             store.Release();
             continue;
         }
-        EXPECT_TRUE(status <= kEDRShortHeader && status >= kEDRBadRecordTag)
-            << trial << ": " << status;
+        EXPECT_TRUE(status <= EDRStatus::ShortHeader && status >= EDRStatus::BadRecordTag)
+            << trial << ": " << static_cast<int32_t>(status);
         EXPECT_EQ(store.loaded, 0);
         EXPECT_TRUE(store.records.empty());
     }
@@ -327,7 +327,7 @@ TEST(EDRData, TextsWithoutNulAreReadToTheirWidthOnly)
     const Bytes bytes = file.Build();
     CEDRData store;
     ASSERT_EQ(store.ReadDataBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), true),
-              kEDROk);
+              EDRStatus::Ok);
     char wide[80];
     store.Header().DisplayName(wide, sizeof wide);
     EXPECT_EQ(std::string(wide), std::string(64, 'N'));

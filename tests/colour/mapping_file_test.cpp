@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/file_open.h"
 #include "colour/mapping_file.h"
-#include "support/calib_fixtures.h"
 
 using namespace orvi;
 
@@ -21,39 +19,34 @@ struct MappingCase {
 TEST(MappingFileReader, LinesUpToTheFirstOfAnotherForm)
 {
     const MappingCase cases[] = {
-        {"plain lines", "1,a.edr\n2,b.edr\n", {"a.edr", "b.edr"}, MappingLine::kEnd},
-        {"carriage returns", "1,a.edr\r\n2,b.edr\r\n", {"a.edr", "b.edr"}, MappingLine::kEnd},
-        {"no final line feed", "7,a.edr", {"a.edr"}, MappingLine::kEnd},
-        {"blanks kept in the name", "1, a b.edr \n", {" a b.edr "}, MappingLine::kEnd},
+        {"plain lines", "1,a.edr\n2,b.edr\n", {"a.edr", "b.edr"}, MappingLine::End},
+        {"carriage returns", "1,a.edr\r\n2,b.edr\r\n", {"a.edr", "b.edr"}, MappingLine::End},
+        {"no final line feed", "7,a.edr", {"a.edr"}, MappingLine::End},
+        {"blanks kept in the name", "1, a b.edr \n", {" a b.edr "}, MappingLine::End},
         {"blank lines and indentation",
          "\n\n   3,x\n\t-4,y\n+5,z\n",
          {"x", "y", "z"},
-         MappingLine::kEnd},
-        {"no integer", "1,a\nname.edr\n2,b\n", {"a"}, MappingLine::kEnd},
-        {"blank before the comma", "1,a\n2 ,b\n", {"a"}, MappingLine::kEnd},
-        {"no comma", "1,a\n2\n3,c\n", {"a"}, MappingLine::kEnd},
-        {"empty name", "1,a\n2,\n3,c\n", {"a"}, MappingLine::kEnd},
-        {"sign without digits", "-,a\n", {}, MappingLine::kEnd},
+         MappingLine::End},
+        {"no integer", "1,a\nname.edr\n2,b\n", {"a"}, MappingLine::End},
+        {"blank before the comma", "1,a\n2 ,b\n", {"a"}, MappingLine::End},
+        {"no comma", "1,a\n2\n3,c\n", {"a"}, MappingLine::End},
+        {"empty name", "1,a\n2,\n3,c\n", {"a"}, MappingLine::End},
+        {"sign without digits", "-,a\n", {}, MappingLine::End},
         {"name too long",
          "1,abc\n2," + std::string(20, 'n') + "\n3,c\n",
          {"abc"},
-         MappingLine::kTooLong},
+         MappingLine::TooLong},
         {"name just fitting",
          "1," + std::string(15, 'n') + "\n",
          {std::string(15, 'n')},
-         MappingLine::kEnd},
+         MappingLine::End},
     };
-    orvi_test::TempFolder folder;
-    int index = 0;
     for (const MappingCase &c : cases) {
-        const std::string path = folder.Write("map" + std::to_string(index++) + ".txt", c.text);
-        FilePtr file = OpenUtf8Path(path.c_str(), "r");
-        ASSERT_NE(file, nullptr);
-        MappingFileReader reader(file.get());
+        MappingFileReader reader(c.text);
         std::vector<std::string> names;
         char name[16];
         MappingLine line;
-        while ((line = reader.Next(name, sizeof name)) == MappingLine::kName) {
+        while ((line = reader.Next(name, sizeof name)) == MappingLine::Name) {
             names.push_back(name);
         }
         EXPECT_EQ(names, c.names) << c.name;

@@ -1,6 +1,7 @@
 """The patch window's real page in headless Chromium against the real server: each patch is
 painted exactly (the screenshot's pixels), a wrong token paints nothing, a page that is closed or
-dies ends the call with a sentence, not a hang, and the tool measures a patch set through it.
+dies ends the call with a sentence, not a hang, and the tool measures a patch set and runs the
+display evaluations through it.
 
 Arguments: the chromium program, a scratch folder, the orvi program. Exits 77 (skipped) without
 Chromium."""
@@ -234,14 +235,10 @@ class PatchWindowInChromium(unittest.TestCase):
                 self.assertEqual(raised.exception.name, "OrvcErrPatchWindowClosed")
                 self.assertIn(sentence, raised.exception.why)
 
-    def test_the_tool_measures_a_patch_set_through_the_page(self):
-        patch_set, out = os.path.join(SCRATCH, "set.ti1"), os.path.join(SCRATCH, "set.ti3")
-        with open(patch_set, "w") as file:
-            file.write("CTI1\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_ID RGB_R RGB_G RGB_B\n"
-                       "END_DATA_FORMAT\nNUMBER_OF_SETS 3\nBEGIN_DATA\n"
-                       "1 100 100 100\n2 100 0 0\n3 0 0 0\nEND_DATA\n")
-        tool = subprocess.Popen([ORVI, "--simulate", "patches", patch_set, "-o", out, "--settle",
-                                 "0", "--window", "--window-open-timeout", "60000"],
+    def start_tool_with_window(self, arguments):
+        """Starts the tool on the virtual instrument with --window; gives it and the address of
+        the page it serves."""
+        tool = subprocess.Popen([ORVI, "--simulate", *arguments, "--window"],
                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, text=True)
         self.addCleanup(tool.kill)
@@ -252,7 +249,17 @@ class PatchWindowInChromium(unittest.TestCase):
             told += line
         address = re.search(r"http://127\.0\.0\.1:\d+/[0-9a-f]{32}/", told)
         self.assertTrue(address, told)
-        self.open_browser(address.group(0))
+        return tool, address.group(0)
+
+    def test_the_tool_measures_a_patch_set_through_the_page(self):
+        patch_set, out = os.path.join(SCRATCH, "set.ti1"), os.path.join(SCRATCH, "set.ti3")
+        with open(patch_set, "w") as file:
+            file.write("CTI1\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_ID RGB_R RGB_G RGB_B\n"
+                       "END_DATA_FORMAT\nNUMBER_OF_SETS 3\nBEGIN_DATA\n"
+                       "1 100 100 100\n2 100 0 0\n3 0 0 0\nEND_DATA\n")
+        tool, address = self.start_tool_with_window(["patches", patch_set, "-o", out, "--settle",
+                                                     "0", "--window-open-timeout", "60000"])
+        self.open_browser(address)
         _, errors = tool.communicate(timeout=ANSWER_SECONDS)
         self.assertEqual(tool.returncode, 0, errors)
         with open(out) as file:
@@ -266,6 +273,41 @@ class PatchWindowInChromium(unittest.TestCase):
         self.assertEqual(len(luminance), 3)
         self.assertGreater(luminance[0], luminance[1])
         self.assertGreater(luminance[1], luminance[2])
+
+    def run_tool_through_page(self, arguments):
+        """Runs the tool with --window, opens its page, and gives the JSON records it printed."""
+        tool, address = self.start_tool_with_window(["--format", "json", *arguments,
+                                                     "--window-open-timeout", "60000"])
+        browser = Browser(address)
+        try:
+            output, errors = tool.communicate(timeout=ANSWER_SECONDS)
+        finally:
+            browser.close()
+        self.assertEqual(tool.returncode, 0, errors)
+        return [json.loads(line) for line in output.splitlines() if line.startswith("{")]
+
+    def test_the_evaluations_measure_through_the_page(self):
+        """The greyscale's full fields and the uniformity's cells, one at a time, come through the
+        page to the virtual display: what the tool reports is the display's truth."""
+        bus = orvi.VirtualBus()
+        truth = bus.add_display()  # a display like the tool's own
+        steps = [r for r in self.run_tool_through_page(["greyscale", "--steps", "5"])
+                 if "level" in r]
+        self.assertEqual([r["level"] for r in steps], [0, 25, 50, 75, 100])
+        for step in steps:
+            level = step["level"] / 100
+            self.assertAlmostEqual(step["Y"] / truth.true_xyz(level, level, level)[1], 1,
+                                   delta=0.01, msg=step)
+        cells = [r for r in self.run_tool_through_page(["uniformity", "--grid", "3x3"])
+                 if "column" in r]
+        self.assertEqual(len(cells), 9)
+        centre = truth.true_xyz(1, 1, 1)[1]
+        for cell in cells:
+            x, y = (cell["column"] - 0.5) / 3, (cell["row"] - 0.5) / 3
+            exact = 100 * (truth.true_xyz(1, 1, 1, x, y)[1] - centre) / centre
+            self.assertAlmostEqual(cell["deviation"], exact, delta=1.0, msg=cell)
+        # The corners are darker than the centre: each cell was measured where it was shown.
+        self.assertLess(cells[0]["deviation"], -5)
 
 
 if __name__ == "__main__":

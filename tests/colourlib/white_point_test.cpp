@@ -1,10 +1,14 @@
 // The white point's guidance: distance to the target and which channel to move, checked by
-// applying the advice to a model display; and the daylight locus at published points.
+// applying the advice to a model display and to a virtual wide-gamut display; and the daylight
+// locus at published points.
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <gtest/gtest.h>
 
 #include "orvi_colour.h"
+#include "orvi_virtual.h"
 
 namespace {
 
@@ -65,6 +69,59 @@ TEST(OrvcWhitePointGuidance, AdviceAppliedReachesTheTarget)
     ASSERT_EQ(OrvcWhitePointGuidance(&moved, &d65, nullptr, &advice), OrvcOk);
     EXPECT_NEAR(advice.deltaE2000, 0.0, 1e-6);
     EXPECT_NEAR(advice.channelChangePercent[1], 0.0, 1e-6);
+}
+
+OrvcXYZ_t TrueXYZ(const OrviVirtualDisplay_t *display, double r, double g, double b)
+{
+    double xyz[3] = {};
+    EXPECT_EQ(OrviVirtualDisplayTrueXYZ(display, r, g, b, 0.5, 0.5, xyz), 0);
+    return {xyz[0], xyz[1], xyz[2]};
+}
+
+// A display of narrow primaries (about P3's red and green) with linear channels and no black:
+// the advice split among its own primaries, followed on the display, reaches the target;
+// split among BT.709's it misses by more than a white point's usual tolerance.
+TEST(OrvcWhitePointGuidance, TheDisplaysOwnPrimariesSteerItToTheTarget)
+{
+    OrviVirtualBus_t *bus = OrviVirtualBusCreate();
+    OrviVirtualDisplay_t *display = OrviVirtualBusAddDisplay(bus);
+    std::array<double, 1053> spectra{};
+    const double peak[] = {618.0, 532.0, 462.0};
+    for (int p = 0; p < 3; ++p) {
+        for (int k = 0; k < 351; ++k) {
+            const double z = (380.0 + k - peak[p]) / 10.0;
+            spectra[p * 351 + k] = std::exp(-0.5 * z * z);
+        }
+    }
+    ASSERT_EQ(OrviVirtualDisplaySetPrimaries(display, spectra.data()), 0);
+    OrviVirtualDisplaySetToneResponse(display, -1, OrviVirtualTonePower, 1.0);
+    OrviVirtualDisplaySetInteraction(display, 0.0);
+    OrviVirtualDisplaySetLuminance(display, 100.0, 0.0);
+    OrvcxyY_t primaries[3];
+    for (int c = 0; c < 3; ++c) {
+        const OrvcXYZ_t xyz = TrueXYZ(display, c == 0, c == 1, c == 2);
+        ASSERT_EQ(OrvcXYZToxyY(&xyz, &primaries[c]), OrvcOk);
+    }
+    EXPECT_GT(primaries[1].y, 0.68); // far beyond BT.709's green (0.60)
+    const OrvcXYZ_t white = TrueXYZ(display, 1, 1, 1);
+    const OrvcxyY_t d50 = {0.3457, 0.3585, 1.0};
+    double missed[2] = {};
+    for (int own = 0; own < 2; ++own) {
+        OrvcWhiteGuidance_t advice{};
+        ASSERT_EQ(OrvcWhitePointGuidance(&white, &d50, own ? primaries : nullptr, &advice), OrvcOk);
+        std::array<double, 3> drive{};
+        for (int c = 0; c < 3; ++c) {
+            drive[c] = 1.0 + advice.channelChangePercent[c] / 100.0;
+        }
+        const double top = *std::max_element(drive.begin(), drive.end());
+        const OrvcXYZ_t moved = TrueXYZ(display, drive[0] / top, drive[1] / top, drive[2] / top);
+        OrvcWhiteGuidance_t after{};
+        ASSERT_EQ(OrvcWhitePointGuidance(&moved, &d50, nullptr, &after), OrvcOk);
+        missed[own] = after.deltaUpVp;
+    }
+    OrviVirtualBusDestroy(bus);
+    EXPECT_LT(missed[1], 1e-6);
+    EXPECT_GT(missed[0], 0.003);
 }
 
 TEST(OrvcWhitePointGuidance, RefusesWhatCannotBeReached)

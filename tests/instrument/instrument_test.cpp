@@ -89,22 +89,26 @@ TEST_F(InstrumentObjectTest, CloseSucceedsWhenTheInstrumentDoesNotAnswer)
     EXPECT_EQ(instrument->Block().openState, 0u);
 }
 
-TEST_F(InstrumentObjectTest, ClearCatalogueFreesEveryEntry)
+TEST_F(InstrumentObjectTest, CatalogueHoldsCopiesUpToItsCapacityAndClearFreesThem)
 {
-    for (uint32_t i = 0; i < 5; ++i) {
-        instrument->catalogue[i] = new CalibrationEntry{};
+    CalibrationEntry entry{};
+    for (uint32_t i = 0; i < kCatalogueCapacity; ++i) {
+        entry.index = static_cast<int16_t>(i);
+        ASSERT_NE(instrument->AppendToCatalogue(entry), nullptr);
     }
-    instrument->catalogueCount = 5;
+    EXPECT_EQ(instrument->AppendToCatalogue(entry), nullptr);
+    ASSERT_EQ(instrument->catalogueCount, kCatalogueCapacity);
+    EXPECT_NE(instrument->catalogue[5], &entry);
+    EXPECT_EQ(instrument->catalogue[5]->index, 5);
     instrument->currentEntry = instrument->catalogue[2];
     instrument->ClearCatalogue();
     EXPECT_EQ(instrument->catalogueCount, 0u);
     EXPECT_EQ(instrument->currentEntry, nullptr);
-    for (CalibrationEntry *entry : instrument->catalogue) {
-        EXPECT_EQ(entry, nullptr);
+    for (CalibrationEntry *listed : instrument->catalogue) {
+        EXPECT_EQ(listed, nullptr);
     }
     // Entries left at destruction are freed too (the sanitizer build reports a leak otherwise).
-    instrument->catalogue[0] = new CalibrationEntry{};
-    instrument->catalogueCount = 1;
+    ASSERT_NE(instrument->AppendToCatalogue(entry), nullptr);
 }
 
 TEST_F(InstrumentObjectTest, DestructionClosesTheLinkWithoutACommand)

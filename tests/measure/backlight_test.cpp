@@ -306,12 +306,22 @@ namespace {
 using orvi_test::FlickerLight;
 
 // +1 where the two fixed captures (1000 and 2000 samples per second) show the modulation at
-// every start, -1 where the first never does, 0 otherwise.
+// every start, -1 where the first never does, 0 otherwise. A pulse exactly as wide as the gap
+// between the phases the samples meet is seen or missed by rounding alone: the pulses a little
+// narrower and wider decide for it.
 int Visibility(const FlickerLight &light, int model)
 {
-    const int first = orvi_test::CaptureShowsModulation(light, model, 0.5, 10);
-    const int second = orvi_test::CaptureShowsModulation(light, model, 0.5, 5);
-    if (first < 0) {
+    int first = 1, second = 1;
+    bool never = false;
+    for (double widen : {0.0, 1e-3, -1e-3}) {
+        FlickerLight near = light;
+        near.duty += light.waveform == OrviVirtualSquare ? widen : 0.0;
+        const int one = orvi_test::CaptureShowsModulation(near, model, 0.5, 10);
+        first = std::min(first, one);
+        second = std::min(second, orvi_test::CaptureShowsModulation(near, model, 0.5, 5));
+        never = never || (widen == 0.0 && one < 0);
+    }
+    if (never) {
         return -1;
     }
     return first > 0 && second > 0 ? 1 : 0;
@@ -338,7 +348,7 @@ public:
     }
 };
 
-// Square waves of 20-80 % duty and sines, 20-100 % deep, 20-480 Hz, 20-300 cd/m², each
+// Square waves of 10-85 % duty and sines, 20-100 % deep, 20-480 Hz, 20-300 cd/m², each
 // measured three times at other phases: the right frequency every time where the capture shows
 // the modulation, and 0 (or 1 for a capture that stays at the dark level) where it cannot. A
 // `stride`-th of the frequencies for each light, rotating through all of them.
@@ -346,7 +356,7 @@ void RightFrequencyOverTheTable(BacklightTableTest &test, int model, uint32_t st
 {
     const double frequencies[] = {20,  24,  25,  30,  37,  48,  50,  60,  72,  75,  85,  100,
                                   120, 144, 165, 180, 210, 240, 260, 275, 300, 360, 420, 480};
-    const double duties[] = {0.2, 0.3, 0.5, 0.7, 0.8, 0.0};
+    const double duties[] = {0.1, 0.2, 0.3, 0.5, 0.7, 0.8, 0.85, 0.0};
     const double depths[] = {0.2, 0.5, 1.0};
     const double luminances[] = {20.0, 50.0, 100.0, 300.0};
     OrviVirtualSetCaptureModel(test.Instrument(), model, 0.5);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "sim/le_bytes.h"
+#include "base/little_endian.h"
 #include "sim/memory_map.h"
 #include "sim/virtual_instrument.h"
 
@@ -17,7 +17,7 @@ struct LightReply {
     std::array<uint8_t, kPayloadSize> bytes{};
     uint64_t busyUs = 0;
 
-    uint32_t U32LE(size_t at) const { return GetU32LE(&bytes[at]); }
+    uint32_t U32LE(size_t at) const { return orvi::LoadLittle<uint32_t>(&bytes[at]); }
     uint32_t U32BE(size_t at) const
     {
         return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) |
@@ -40,15 +40,16 @@ public:
     {
         const uint32_t counts[3] = {r, g, b};
         for (int c = 0; c < 3; ++c) {
-            PutU32LE(&inst.firmware.internalMemory[kDarkPeriodCountsAddress + 4 * c], counts[c]);
+            orvi::StoreLittle<uint32_t>(
+                counts[c], &inst.firmware.internalMemory[kDarkPeriodCountsAddress + 4 * c]);
         }
     }
 
     void SetSensitivity(int channel, int k, float value)
     {
-        PutFloatLE(
-            &inst.firmware.externalMemory[kSensitivityCurvesAddress + 1404 * channel + 4 * k],
-            value);
+        orvi::StoreLittle(
+            value,
+            &inst.firmware.externalMemory[kSensitivityCurvesAddress + 1404 * channel + 4 * k]);
     }
 
     LightReply Send(std::initializer_list<uint8_t> leading)

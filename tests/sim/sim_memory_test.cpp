@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "colour/default_cmf.h"
-#include "sim/le_bytes.h"
 #include "sim/virtual_instrument.h"
 #include "support/sim_backend_fixture.h"
 
@@ -146,7 +146,7 @@ uint16_t ChecksumOf(const std::vector<uint8_t> &external)
 TEST_F(SimMemoryTest, FactoryExternalRecordIsCalibratedAndConsistent)
 {
     const std::vector<uint8_t> ext = External();
-    EXPECT_EQ(GetU16LE(&ext[2]), ChecksumOf(ext));
+    EXPECT_EQ(orvi::LoadLittle<uint16_t>(&ext[2]), ChecksumOf(ext));
     EXPECT_EQ(ext[29], 255) << "emissiveCalStatus";
     EXPECT_EQ(ext[4275], 255) << "ambientCalStatus";
     EXPECT_EQ(ext[5749], 0x07) << "capabilityFlags";
@@ -156,25 +156,25 @@ TEST_F(SimMemoryTest, FactoryExternalRecordIsCalibratedAndConsistent)
     float ambient[351];
     FactorySensitivityCurves(curves, ambient);
     for (int i = 0; i < 1053; ++i) {
-        ASSERT_EQ(GetFloatLE(&ext[38 + 4 * i]), curves[i]) << i;
+        ASSERT_EQ(orvi::LoadLittle<float>(&ext[38 + 4 * i]), curves[i]) << i;
     }
     for (int k = 0; k < 351; ++k) {
-        ASSERT_EQ(GetFloatLE(&ext[4284 + 4 * k]), ambient[k]) << k;
+        ASSERT_EQ(orvi::LoadLittle<float>(&ext[4284 + 4 * k]), ambient[k]) << k;
     }
 
     int stored = 0;
     for (int slot = 0; slot < 4; ++slot) {
         const uint8_t *record = &ext[5750 + 70 * slot];
-        if (std::isnan(GetFloatLE(record))) {
+        if (std::isnan(orvi::LoadLittle<float>(record))) {
             EXPECT_EQ(slot, 3) << "the empty slots follow the stored ones";
             continue;
         }
         ++stored;
         for (int i = 0; i < 9; ++i) {
-            EXPECT_TRUE(std::isfinite(GetFloatLE(record + 4 * i)));
+            EXPECT_TRUE(std::isfinite(orvi::LoadLittle<float>(record + 4 * i)));
         }
         EXPECT_NE(record[36], 0) << "name";
-        EXPECT_NE(GetU64LE(record + 62), ~0ull) << "creation time";
+        EXPECT_NE(orvi::LoadLittle<uint64_t>(record + 62), ~0ull) << "creation time";
     }
     EXPECT_EQ(stored, 3);
     for (size_t address = 6030; address < 8192; ++address) {
@@ -194,8 +194,8 @@ TEST_F(SimMemoryTest, StoredMatricesFitTheSensorsToTheObserver)
             for (int row = 0; row < 3; ++row) {
                 double fitted = 0.0;
                 for (int c = 0; c < 3; ++c) {
-                    fitted += GetFloatLE(matrix + 12 * row + 4 * c) *
-                              GetFloatLE(&ext[38 + 4 * (351 * c + k)]);
+                    fitted += orvi::LoadLittle<float>(matrix + 12 * row + 4 * c) *
+                              orvi::LoadLittle<float>(&ext[38 + 4 * (351 * c + k)]);
                 }
                 const double target = DefaultCMF[351 * row + k];
                 error += (fitted - target) * (fitted - target);
@@ -211,7 +211,7 @@ TEST_F(SimMemoryTest, FactoryInternalRecordIdentifiesTheInstrument)
     OrviVirtualInstrument_t *second = OrviVirtualBusAddInstrument(bus, 0, 0);
     const std::vector<uint8_t> in = Internal();
     for (int k = 0; k < 3; ++k) {
-        const double darkHz = 6000000.0 / GetU32LE(&in[4 + 4 * k]);
+        const double darkHz = 6000000.0 / orvi::LoadLittle<uint32_t>(&in[4 + 4 * k]);
         EXPECT_GE(darkHz, 5.0);
         EXPECT_LE(darkHz, 20.0);
     }
@@ -223,7 +223,8 @@ TEST_F(SimMemoryTest, FactoryInternalRecordIdentifiesTheInstrument)
 
     uint8_t other[36];
     ASSERT_EQ(OrviVirtualReadMemory(second, OrviVirtualInternalMemory, 0, 36, other), 0);
-    EXPECT_NE(GetU32LE(other), GetU32LE(in.data())) << "device numbers differ";
+    EXPECT_NE(orvi::LoadLittle<uint32_t>(other), orvi::LoadLittle<uint32_t>(in.data()))
+        << "device numbers differ";
     EXPECT_NE(std::memcmp(other + 16, &in[16], 20), 0) << "serial numbers differ";
 }
 
@@ -245,9 +246,9 @@ TEST_F(SimMemoryTest, NewSensitivitiesKeepTheChecksumRight)
     curves[400] = 2.0f;
     OrviVirtualSetSensitivities(inst, curves.data());
     const std::vector<uint8_t> ext = External();
-    EXPECT_EQ(GetFloatLE(&ext[38 + 4 * 400]), 2.0f);
-    EXPECT_EQ(GetFloatLE(&ext[38]), 0.5f);
-    EXPECT_EQ(GetU16LE(&ext[2]), ChecksumOf(ext));
+    EXPECT_EQ(orvi::LoadLittle<float>(&ext[38 + 4 * 400]), 2.0f);
+    EXPECT_EQ(orvi::LoadLittle<float>(&ext[38]), 0.5f);
+    EXPECT_EQ(orvi::LoadLittle<uint16_t>(&ext[2]), ChecksumOf(ext));
 }
 
 } // namespace

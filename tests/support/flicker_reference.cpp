@@ -71,10 +71,12 @@ int CaptureShowsModulation(const FlickerLight &light, int model, double countsPe
 {
     const double interval = p * 1e-4;
     const double scale = countsPerCandela * light.luminance;
-    constexpr int kStarts = 8;
+    // Starts spread over the period by the golden ratio, so that a period that is a whole
+    // number of sampling intervals still meets the samples at many phases.
+    constexpr int kStarts = 16;
     int shown = 0;
     for (int start = 0; start < kStarts; ++start) {
-        const double t0 = start / (kStarts * light.hertz) + 0.1234;
+        const double t0 = std::fmod(start * 0.6180339887, 1.0) / light.hertz + 0.1234;
         double low = 1e300, high = -1e300;
         for (int n = 0; n < 256; ++n) {
             const double t = t0 + n * interval;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <vector>
 #include <sstream>
 #include <string>
@@ -260,6 +261,44 @@ TEST_F(EvaluationsTest, WhitePointEndsWithinToleranceOrAfterItsMaximum)
     EXPECT_LT(Number(last, "B_change"), -10.0);
     EXPECT_GT(Number(last, "R_change"), 5.0);
     EXPECT_EQ(RunTool({"--simulate", "whitepoint", "--target", "1,2"}).exitCode, 2);
+}
+
+double DeltaUpVp(const std::array<double, 3> &xyz, const OrvcxyY_t &target)
+{
+    const OrvcXYZ_t value = {xyz[0], xyz[1], xyz[2]};
+    OrvcxyY_t xyY{};
+    OrvcUpVp_t a{}, b{};
+    EXPECT_EQ(OrvcXYZToxyY(&value, &xyY), OrvcOk);
+    EXPECT_EQ(OrvcxyYToUpVp(&xyY, &a), OrvcOk);
+    EXPECT_EQ(OrvcxyYToUpVp(&target, &b), OrvcOk);
+    return std::hypot(a.u - b.u, a.v - b.v);
+}
+
+// The advice is followed on the display itself (linear channels, so a drive is a share of the
+// channel's light): split among the measured primaries it reaches the target; BT.709's, which
+// this display's wider green does not have, miss it by more than the tolerance.
+TEST_F(EvaluationsTest, WhitePointAdviceSplitByTheMeasuredPrimariesReachesTheTarget)
+{
+    const OrvcxyY_t target = {0.29, 0.35, 1.0}; // greener and bluer than the display's D65
+    const DisplayTruth truth(1.0);
+    std::map<std::string, double> missed;
+    for (const std::string primaries : {"measured", "bt709"}) {
+        const auto run = RunTool({"--simulate", "--display-gamma", "1", "--format", "json",
+                                  "whitepoint", "--target", "0.29,0.35", "--max", "1",
+                                  "--primaries", primaries});
+        ASSERT_EQ(run.exitCode, 1) << run.err; // one reading, not on target
+        EXPECT_EQ(run.err.find("display primaries:") != std::string::npos, primaries == "measured")
+            << run.err;
+        const auto reading = ParseJsonLines(run.out).at(0);
+        std::array<double, 3> drive{};
+        for (int c = 0; c < 3; ++c) {
+            drive[c] = 1.0 + Number(reading, std::string(1, "RGB"[c]) + "_change") / 100.0;
+        }
+        const double top = *std::max_element(drive.begin(), drive.end()); // none above full
+        missed[primaries] = DeltaUpVp(truth.XYZ(drive[0] / top, drive[1] / top, drive[2] / top), target);
+    }
+    EXPECT_LT(missed["measured"], 0.0005);
+    EXPECT_GT(missed["bt709"], 0.002); // the default tolerance
 }
 
 // A display checked against its own earlier measurement (a CTI3 file of orvi patches) agrees

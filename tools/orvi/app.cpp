@@ -63,7 +63,8 @@ const std::map<std::string, std::string> kExamples = {
     {"uniformity", "  orvi --simulate uniformity --grid 5x5 --grey 50 --plot grid.svg\n"
                    "  orvi uniformity --window --grid 3x3       asks to place the instrument"},
     {"whitepoint", "  orvi --simulate whitepoint --target d65\n"
-                   "  orvi whitepoint --window --target 6500 --tolerance 0.002 --readings 3"},
+                   "  orvi whitepoint --window --target 6500 --tolerance 0.002 --readings 3\n"
+                   "  orvi whitepoint --window --target 0.3127,0.3290 --primaries bt709"},
 };
 
 constexpr const char *kCommandFooter =

@@ -67,4 +67,12 @@ std::vector<DisplayReading> MeasureOnDisplay(Session &session, ChosenSource &cho
     return MeasurePatchesOnDisplay(session, chosen.source, options, patches, integrationSeconds);
 }
 
+std::array<OrvcXYZ_t, 3> MeasurePrimaries(Session &session, ChosenSource &chosen,
+                                          const DisplayOptions &options)
+{
+    const std::vector<DisplayReading> readings =
+        MeasureOnDisplay(session, chosen, options, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+    return {readings[0].xyz, readings[1].xyz, readings[2].xyz};
+}
+
 } // namespace orvi::tool

@@ -45,4 +45,8 @@ std::vector<DisplayReading> MeasureOnDisplay(Session &session, ChosenSource &cho
                                              const std::vector<std::array<double, 3>> &rgb,
                                              double integrationSeconds = 0.0);
 
+// The display's full red, green and blue (RGB 1, 0, 0; 0, 1, 0; 0, 0, 1), measured in one run.
+std::array<OrvcXYZ_t, 3> MeasurePrimaries(Session &session, ChosenSource &chosen,
+                                          const DisplayOptions &options);
+
 } // namespace orvi::tool

@@ -203,18 +203,7 @@ void RunGreyscale(Session &session, const GreyscaleOptions &options)
 
 void AddSourceOptions(CLI::App *command, DisplayOptions &display)
 {
-    CLI::Option *patchCommand = command->add_option(
-        "--patch-command", display.source.command,
-        "Show each colour by running this program (as for orvi patches)");
-    CLI::Option *manual = command
-                              ->add_flag("--manual", display.source.manual,
-                                         "Ask for each colour on the terminal and wait for Enter")
-                              ->excludes(patchCommand);
-    command
-        ->add_flag("--window", display.source.window,
-                   "Show each colour in a browser patch window on 127.0.0.1")
-        ->excludes(patchCommand)
-        ->excludes(manual);
+    AddSourceChoiceOptions(command, display.source);
     command->add_option("--settle", display.settleMs, "Wait after each colour is shown, ms")
         ->check(WholeNumber(0, 600000))
         ->capture_default_str();

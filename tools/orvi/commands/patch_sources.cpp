@@ -1,12 +1,14 @@
 #include "tools/orvi/commands/patch_sources.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "tools/orvi/commands/cli_checks.h"
 #include "tools/orvi/tool_error.h"
 
 namespace orvi::tool {
@@ -125,6 +127,43 @@ void ChosenSource::FinishOnBoth(void *context)
     if (chosen.display.finish != nullptr) {
         chosen.display.finish(chosen.display.context);
     }
+}
+
+void AddSourceChoiceOptions(CLI::App *command, SourceChoice &choice)
+{
+    CLI::Option *patchCommand = command->add_option(
+        "--patch-command", choice.command,
+        "Show each patch by running this program (no shell; words split as a shell would): "
+        "{r} {g} {b} in its words become the colour in 0-1, {r8} {g8} {b8} in 0-255; without "
+        "them the three values 0-1 are appended. It must exit 0 once the colour is shown");
+    CLI::Option *manual = command
+                              ->add_flag("--manual", choice.manual,
+                                         "Ask for each patch on the terminal and wait for Enter")
+                              ->excludes(patchCommand);
+    CLI::Option *window =
+        command
+            ->add_flag("--window", choice.window,
+                       "Show the patches in a browser page the tool serves on 127.0.0.1 (its "
+                       "address is printed; the page confirms each colour once it is painted). "
+                       "With --simulate the virtual display shows each patch as well")
+            ->excludes(patchCommand)
+            ->excludes(manual);
+    command
+        ->add_option("--window-open-timeout", choice.windowTimes.openTimeoutMs,
+                     "How long the run waits for a browser to open the page, ms (default 120000)")
+        ->check(WholeNumber(1, UINT32_MAX))
+        ->needs(window);
+    command
+        ->add_option("--window-poll-timeout", choice.windowTimes.pollTimeoutMs,
+                     "A page that has not asked for a colour for this long counts as closed and "
+                     "ends the run, ms (default 5000)")
+        ->check(WholeNumber(50, UINT32_MAX))
+        ->needs(window);
+    command
+        ->add_option("--window-paint-timeout", choice.windowTimes.paintTimeoutMs,
+                     "How long the run waits for the page to confirm a colour, ms (default 10000)")
+        ->check(WholeNumber(1, UINT32_MAX))
+        ->needs(window);
 }
 
 } // namespace orvi::tool

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+#include <CLI/CLI.hpp>
+
 #include "orvi_colour.h"
 #include "tools/orvi/session.h"
 
@@ -30,6 +32,9 @@ struct SourceChoice {
     bool window = false; // --window
     OrvcPatchWindowOptions_t windowTimes{}; // milliseconds; 0 takes the library's default
 };
+
+// --patch-command, --manual, --window and the window's three time-outs, into `choice`.
+void AddSourceChoiceOptions(CLI::App *command, SourceChoice &choice);
 
 // The patch source the options choose, kept alive for the run.
 class ChosenSource {

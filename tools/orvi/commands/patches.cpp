@@ -35,10 +35,7 @@ struct PatchesOptions {
     double integration = 0.0;
     double precision = 0.0;
     bool resume = false;
-    std::string command;
-    bool manual = false;
-    bool window = false;
-    OrvcPatchWindowOptions_t windowTimes{}; // milliseconds; 0 takes the library's default
+    SourceChoice source;
     uint32_t unplugAfter = 0;
 };
 
@@ -234,7 +231,7 @@ void RunPatches(Session &session, const PatchesOptions &options)
     } else if (!options.resume && std::filesystem::exists(options.output)) {
         throw UsageError(options.output + " exists: add --resume to go on with it, or remove it");
     }
-    ChosenSource chosen(session, {options.command, options.manual, options.window, options.windowTimes});
+    ChosenSource chosen(session, options.source);
     void *handle = session.OpenInstrument();
     uint32_t settleMs = 0;
     OrvcPatchLoopOptions_t loop = LoopOptions(session, options, handle, chosen.source, &settleMs);
@@ -324,39 +321,7 @@ void AddPatchCommands(CLI::App &app, GlobalOptions &options)
     command->add_flag("--resume", patches->resume,
                       "Go on with an output file of an interrupted run: its patches are kept and "
                       "not measured again");
-    CLI::Option *patchCommand = command->add_option(
-        "--patch-command", patches->command,
-        "Show each patch by running this program (no shell; words split as a shell would): "
-        "{r} {g} {b} in its words become the colour in 0-1, {r8} {g8} {b8} in 0-255; without "
-        "them the three values 0-1 are appended. It must exit 0 once the colour is shown");
-    CLI::Option *manual = command
-                              ->add_flag("--manual", patches->manual,
-                                         "Ask for each patch on the terminal and wait for Enter")
-                              ->excludes(patchCommand);
-    CLI::Option *window =
-        command
-            ->add_flag("--window", patches->window,
-                       "Show the patches in a browser page the tool serves on 127.0.0.1 (its "
-                       "address is printed; the page confirms each colour once it is painted). "
-                       "With --simulate the virtual display shows each patch as well")
-            ->excludes(patchCommand)
-            ->excludes(manual);
-    command
-        ->add_option("--window-open-timeout", patches->windowTimes.openTimeoutMs,
-                     "How long the run waits for a browser to open the page, ms (default 120000)")
-        ->check(WholeNumber(1, UINT32_MAX))
-        ->needs(window);
-    command
-        ->add_option("--window-poll-timeout", patches->windowTimes.pollTimeoutMs,
-                     "A page that has not asked for a colour for this long counts as closed and "
-                     "ends the run, ms (default 5000)")
-        ->check(WholeNumber(50, UINT32_MAX))
-        ->needs(window);
-    command
-        ->add_option("--window-paint-timeout", patches->windowTimes.paintTimeoutMs,
-                     "How long the run waits for the page to confirm a colour, ms (default 10000)")
-        ->check(WholeNumber(1, UINT32_MAX))
-        ->needs(window);
+    AddSourceChoiceOptions(command, patches->source);
     command
         ->add_option("--unplug-after", patches->unplugAfter,
                      "Unplug the virtual instrument after this many patches of the run (with "

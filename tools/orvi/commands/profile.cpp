@@ -26,8 +26,8 @@ struct ProfileOptions {
 
 void RunProfile(Session &session, const ProfileOptions &options)
 {
-    // White, black, the three primaries, then each channel's ramp above 0.
-    std::vector<std::array<double, 3>> rgb = {{1, 1, 1}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    // The three primaries, then white, black and each channel's ramp between 0 and 1.
+    std::vector<std::array<double, 3>> rgb = {{1, 1, 1}, {0, 0, 0}};
     std::vector<double> levels;
     for (uint32_t i = 0; i < options.steps; ++i) {
         levels.push_back(static_cast<double>(i) / (options.steps - 1));
@@ -40,14 +40,15 @@ void RunProfile(Session &session, const ProfileOptions &options)
         }
     }
     ChosenSource chosen(session, options.display.source);
-    const std::vector<DisplayReading> readings = MeasureOnDisplay(session, chosen, options.display, rgb);
     OrvcDisplayMeasurements_t m{};
+    const std::array<OrvcXYZ_t, 3> primaries = MeasurePrimaries(session, chosen, options.display);
+    const std::vector<DisplayReading> readings = MeasureOnDisplay(session, chosen, options.display, rgb);
     m.white = readings[0].xyz;
     m.black = readings[1].xyz;
     std::array<std::vector<OrvcXYZ_t>, 3> ramps;
-    size_t next = 5;
+    size_t next = 2;
     for (int c = 0; c < 3; ++c) {
-        m.primaries[c] = readings[2 + c].xyz;
+        m.primaries[c] = primaries[c];
         ramps[c].push_back(m.black);
         for (uint32_t i = 1; i + 1 < options.steps; ++i) {
             ramps[c].push_back(readings[next++].xyz);
@@ -73,12 +74,12 @@ void RunProfile(Session &session, const ProfileOptions &options)
     WriteFileAtomically(options.output, bytes);
     if (session.Options().format == OutputFormat::Text) {
         *session.Options().out << "ICC v" << options.version << " display profile of "
-                               << rgb.size() << " readings written to " << options.output << "\n";
+                               << primaries.size() + rgb.size() << " readings written to " << options.output << "\n";
     } else {
         RecordWriter(session.Options().format, *session.Options().out)
             .Write({{"profile", options.output, ""},
                     {"icc_version", static_cast<int64_t>(options.version), ""},
-                    {"readings", static_cast<int64_t>(rgb.size()), ""},
+                    {"readings", static_cast<int64_t>(primaries.size() + rgb.size()), ""},
                     {"white_Y", m.white.Y, "cd/m²"},
                     {"black_Y", m.black.Y, "cd/m²"}});
     }

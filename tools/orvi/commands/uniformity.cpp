@@ -1,11 +1,13 @@
 // orvi uniformity: white (and optionally a grey) measured at each cell of a grid and compared
 // with the centre, with ISO 12646's limits as the default check; orvi whitepoint: continuous
-// readings of the white against a target, with which channel to raise or lower.
+// readings of the white against a target, with which channel to raise or lower by the display's
+// measured primaries.
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,7 @@ struct WhitePointOptions {
     double tolerance = 0.002;
     uint32_t within = 3;
     uint32_t maximum = 100;
+    std::string primaries = "measured";
 };
 
 OrvcxyY_t ParseWhiteTarget(const std::string &text)
@@ -199,10 +202,35 @@ std::string Advice(const OrvcWhiteGuidance_t &g)
     return text.empty() ? " on target" : text;
 }
 
+// The chromaticities the guidance splits the white among: the display's own, measured once
+// before the readings and named on the error stream, or BT.709's (null).
+std::optional<std::array<OrvcxyY_t, 3>> GuidancePrimaries(Session &session, ChosenSource &chosen,
+                                                          const WhitePointOptions &options)
+{
+    if (options.primaries == "bt709") {
+        return std::nullopt;
+    }
+    const std::array<OrvcXYZ_t, 3> xyz = MeasurePrimaries(session, chosen, options.display);
+    const char *names[] = {"red", "green", "blue"};
+    std::array<OrvcxyY_t, 3> primaries{};
+    std::string line = "display primaries:";
+    for (int c = 0; c < 3; ++c) {
+        if (!(xyz[c].Y > 0.0) || OrvcXYZToxyY(&xyz[c], &primaries[c]) != OrvcOk) {
+            throw ToolFailure(std::string("the display's ") + names[c] +
+                              " gave no light to measure (--primaries bt709 assumes BT.709's)");
+        }
+        line += std::string(" ") + names[c] + " " + Fixed(primaries[c].x, 4) + "," +
+                Fixed(primaries[c].y, 4);
+    }
+    *session.Options().err << line << "\n";
+    return primaries;
+}
+
 void RunWhitePoint(Session &session, const WhitePointOptions &options)
 {
     const OrvcxyY_t target = ParseWhiteTarget(options.target);
     ChosenSource chosen(session, options.display.source);
+    const std::optional<std::array<OrvcxyY_t, 3>> primaries = GuidancePrimaries(session, chosen, options);
     const bool line = session.Options().format == OutputFormat::Text && StandardErrorIsTerminal();
     std::unique_ptr<RecordWriter> records;
     if (!line) {
@@ -212,7 +240,8 @@ void RunWhitePoint(Session &session, const WhitePointOptions &options)
     for (uint32_t reading = 1; reading <= options.maximum; ++reading) {
         const DisplayReading white = MeasureOnDisplay(session, chosen, options.display, {{1, 1, 1}})[0];
         OrvcWhiteGuidance_t g{};
-        if (OrvcWhitePointGuidance(&white.xyz, &target, nullptr, &g) != OrvcOk) {
+        const OrvcxyY_t *split = primaries ? primaries->data() : nullptr;
+        if (OrvcWhitePointGuidance(&white.xyz, &target, split, &g) != OrvcOk) {
             throw ToolFailure("the white of this reading cannot be compared with the target");
         }
         inRow = g.deltaUpVp <= options.tolerance ? inRow + 1 : 0;
@@ -285,6 +314,11 @@ void AddUniformityCommands(CLI::App &app, GlobalOptions &options)
         ->capture_default_str();
     whiteCommand->add_option("--readings", white->within, "Readings in a row within the tolerance")
         ->check(WholeNumber(1, 1000))
+        ->capture_default_str();
+    whiteCommand->add_option("--primaries", white->primaries,
+                             "Split the white among the display's primaries, measured first "
+                             "(measured), or assume BT.709's (bt709)")
+        ->check(CLI::IsMember({"measured", "bt709"}))
         ->capture_default_str();
     whiteCommand->add_option("--max", white->maximum, "Give up (exit 1) after this many readings")
         ->check(WholeNumber(1, 100000))

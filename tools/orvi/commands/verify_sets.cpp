@@ -9,7 +9,8 @@ namespace {
 PatchRow Row(const std::string &id, double r, double g, double b) { return {id, {r, g, b}}; }
 
 // The 24 patches of the ColorChecker Classic chart by their sRGB values (8 bits, D65), as
-// published by BabelColor: D. Pascale, "RGB coordinates of the Macbeth ColorChecker" (2006).
+// published by BabelColor: D. Pascale, "RGB coordinates of the Macbeth ColorChecker", The
+// BabelColor Company, complete update of 1 June 2006, its 8-bit sRGB table.
 struct ChartPatch {
     const char *name;
     std::array<int, 3> srgb;
