@@ -78,15 +78,17 @@ orvi_build_dir() {
 
 orvi_configure_options() {
     case "$1" in
-    release) printf '%s\n' -DCMAKE_BUILD_TYPE=Release -DORVI_BUILD_BENCH=ON -DORVI_CHECK_DOCS=ON -DORVI_RENDER_TESTS=ON ;;
+    # No precompiled header (tests/CMakeLists.txt): with it GCC 12 would not warn of out-of-bounds
+    # string copies in the test suites.
+    release) printf '%s\n' -DCMAKE_BUILD_TYPE=Release -DORVI_BUILD_BENCH=ON -DORVI_CHECK_DOCS=ON -DORVI_RENDER_TESTS=ON \
+        -DORVI_PRECOMPILE_HEADERS=OFF ;;
     # Line tables only (-g1): the sanitizers' reports name file and line, and full debug
     # information would cost a tenth of the build.
     sanitize) printf '%s\n' -DCMAKE_BUILD_TYPE=Debug -DORVI_SANITIZE=ON -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 ;;
     # ThreadSanitizer: the library, the virtual instrument and the suites that drive them from
     # several threads, and liborvi-colour's suite, optimised since instrumented code runs several
     # times slower (-O1 builds in two thirds of the time of -O2), line tables only as for
-    # sanitize. No precompiled header: with it GCC 12 under ThreadSanitizer takes a std::string
-    # concatenation of a test for an out-of-bounds copy (-Warray-bounds).
+    # sanitize; no precompiled header, as for release.
     tsan) printf '%s\n' -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
         "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DORVI_SANITIZE_THREAD=ON -DORVI_BUILD_TOOLS=OFF \
         -DORVI_BUILD_EXAMPLES=OFF "-DORVI_TEST_SUITES=threads;interface;sim;colourlib" \
