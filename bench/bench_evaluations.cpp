@@ -86,7 +86,8 @@ void GreyscaleGammaOf240(benchmark::State &state)
         }
         const double rgb[3] = {step.level, step.level, step.level};
         const double trueGamma =
-            std::log((Truth(setup, rgb).Y - trueBlack) / (trueWhite - trueBlack)) / std::log(step.level);
+            std::log((Truth(setup, rgb).Y - trueBlack) / (trueWhite - trueBlack)) /
+            std::log(step.level);
         worst = std::max(worst, std::fabs(step.gamma - kGamma));
         worstAgainstTruth = std::max(worstAgainstTruth, std::fabs(step.gamma - trueGamma));
         checked += 1.0;
@@ -117,7 +118,8 @@ void ProfilePredictsTheDisplay(benchmark::State &state)
     }
     for (int c = 0; c < 3; ++c) {
         for (uint32_t i = 1; i + 1 < kLevels; ++i) {
-            patches.push_back(Colour(c == 0 ? levels[i] : 0, c == 1 ? levels[i] : 0, c == 2 ? levels[i] : 0));
+            patches.push_back(
+                Colour(c == 0 ? levels[i] : 0, c == 1 ? levels[i] : 0, c == 2 ? levels[i] : 0));
         }
     }
     std::vector<OrvcXYZ_t> measured;
@@ -154,10 +156,9 @@ void ProfilePredictsTheDisplay(benchmark::State &state)
         rgb.insert(rgb.end(), patch.rgb, patch.rgb + 3);
     }
     std::vector<OrvcXYZ_t> predicted(set.size());
-    if (profile.empty() ||
-        OrvcDisplayProfileXYZ(profile.data(), profile.size(), rgb.data(),
-                              static_cast<uint32_t>(set.size()), 0.0, predicted.data(), nullptr,
-                              0) != OrvcOk) {
+    if (profile.empty() || OrvcDisplayProfileXYZ(profile.data(), profile.size(), rgb.data(),
+                                                 static_cast<uint32_t>(set.size()), 0.0,
+                                                 predicted.data(), nullptr, 0) != OrvcOk) {
         state.SkipWithError("the profile could not be built or used");
         return;
     }

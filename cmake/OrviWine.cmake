@@ -23,3 +23,19 @@ add_custom_command(
   COMMENT "Creating the Wine prefix"
   VERBATIM)
 add_custom_target(orvi_wine_prefix ALL DEPENDS ${ORVI_WINE_PREFIX}/system.reg)
+
+# One persistent Wine server for each CTest run (ctest, ctest -R/-L, --repeat alike): CTest reads
+# CTestCustom.cmake from the top of the build tree and runs these before the first test and after
+# the last, also when tests fail or time out.
+function(orvi_wine_server_command action out)
+  set(words ${CMAKE_COMMAND} -E env ${ORVI_WINE_ENV} ${PROJECT_SOURCE_DIR}/cmake/orvi_wine_server.sh
+            ${action} ${ORVI_WINESERVER} ${ORVI_WINE64})
+  list(JOIN words "\" \"" line)
+  set(${out} "\"${line}\"" PARENT_SCOPE)
+endfunction()
+if(PROJECT_IS_TOP_LEVEL)
+  orvi_wine_server_command(start start)
+  orvi_wine_server_command(stop stop)
+  file(WRITE ${CMAKE_BINARY_DIR}/CTestCustom.cmake
+       "set(CTEST_CUSTOM_PRE_TEST [[${start}]])\nset(CTEST_CUSTOM_POST_TEST [[${stop}]])\n")
+endif()

@@ -7,6 +7,8 @@
 
 #include "orvi_colour.h"
 
+#include "colourlib/reason.h"
+
 namespace orvi::colourlib {
 
 struct FileError : std::runtime_error {
@@ -22,12 +24,11 @@ struct FileError : std::runtime_error {
 template <typename Body>
 OrvcStatus_t Guarded(char *why, size_t whySize, Body body);
 
-// Copies text into why, cut to whySize - 1 bytes at a character boundary and NUL-terminated;
-// nothing when why is null or whySize 0.
-void PutWhy(char *why, size_t whySize, const std::string &text);
-
-// The longest start of a UTF-8 text of at most maxBytes bytes that ends at a character boundary.
-std::string Utf8Prefix(const std::string &text, size_t maxBytes);
+// The file readers' name for WriteWhy: text cut at a character boundary, NUL-terminated.
+inline void PutWhy(char *why, size_t whySize, const std::string &text)
+{
+    WriteWhy(why, whySize, text);
+}
 
 // Copies text with its NUL into out when size holds it; needed gets the size either way.
 // OrvcOk or OrvcErrBufferTooSmall (with the size in why).

@@ -16,6 +16,8 @@ ORVI_NATIVE_PACKAGES=(cmake ninja-build g++ pkg-config python3 libhidapi-dev lib
 ORVI_NATIVE_PACKAGES+=(colord-data)
 # The release build also renders the tool's pictures in headless Chromium.
 ORVI_RELEASE_PACKAGES=(chromium)
+# Its man page is rendered and checked there too (groff, mandoc).
+ORVI_RELEASE_PACKAGES+=(groff-base mandoc)
 # dpkg-dev unpacks Debian's lcms2 and cpp-httplib source packages, which the Windows build compiles.
 ORVI_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 clang-14 lld-14 llvm-14
                        dpkg-dev)

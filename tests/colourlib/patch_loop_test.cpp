@@ -1,6 +1,7 @@
 // The patch loop against the virtual display: what it measures, how it waits, how it stops.
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -176,6 +177,29 @@ TEST_F(PatchLoopTest, AFailureStopsAtItsPatchWithASentenceAndKeepsWhatCameBefore
         EXPECT_EQ(recorder.patches.size(), recorder.actAfter);
         EXPECT_EQ(finishContext.finished, 1);
         OrviVirtualDisplaySetClosed(display, 0);
+    }
+}
+
+// A sentence cut to a small buffer keeps whole characters: a source's words may be any UTF-8.
+TEST_F(PatchLoopTest, ASentenceCutToTheBufferEndsAtACharacterBoundary)
+{
+    source.show = [](void *, const OrvcPatch_t *, char *why, size_t size) -> OrvcStatus_t {
+        std::snprintf(why, size, "Fenster »Prüfung« geschlossen");
+        return OrvcErrStopped;
+    };
+    ASSERT_EQ(Run({kPatches[0]}), OrvcErrPatchSource);
+    const std::string sentence = why;
+    ASSERT_NE(sentence.find("»Prüfung«"), std::string::npos) << sentence;
+    for (size_t size = 1; size <= sentence.size() + 1; ++size) {
+        std::vector<char> cut(size, 'x');
+        OrvcMeasurePatches(handle, &source, kPatches.data(), 1, &options, readings.data(), &done,
+                           cut.data(), size);
+        const std::string text(cut.data());
+        EXPECT_EQ(sentence.compare(0, text.size(), text), 0) << size;
+        EXPECT_LE(size - 1 - text.size(), 3u) << size; // at most one character's bytes short
+        EXPECT_TRUE(text.size() == sentence.size() ||
+                    (static_cast<unsigned char>(sentence[text.size()]) & 0xC0) != 0x80)
+            << size << ": '" << text << "'";
     }
 }
 

@@ -3,6 +3,7 @@
 // truth, the picture, and exit 1 when a limit fails.
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,8 @@
 
 #include "orvi_virtual.h"
 #include "tool/tool_run.h"
+#include "tools/orvi/files/evaluation_cgats.h"
+#include "tools/orvi/pictures/evaluation_plots.h"
 
 namespace {
 
@@ -64,6 +67,209 @@ double Number(const orvi_test::JsonObject &record, const std::string &name)
 }
 
 class EvaluationsTest : public orvi_test::ToolFileTest {};
+
+// A CGATS text as Little CMS reads it.
+class LittleCmsTables {
+public:
+    explicit LittleCmsTables(const std::string &text)
+        : it8(cmsIT8LoadFromMem(nullptr, text.data(), static_cast<cmsUInt32Number>(text.size())))
+    {
+    }
+    ~LittleCmsTables()
+    {
+        if (it8 != nullptr) {
+            cmsIT8Free(it8);
+        }
+    }
+    LittleCmsTables(const LittleCmsTables &) = delete;
+    LittleCmsTables &operator=(const LittleCmsTables &) = delete;
+
+    bool Loaded() const { return it8 != nullptr; }
+    int Count() const { return static_cast<int>(cmsIT8TableCount(it8)); }
+    void Select(int table) const { cmsIT8SetTable(it8, static_cast<cmsUInt32Number>(table)); }
+    int Sets() const { return static_cast<int>(cmsIT8GetPropertyDbl(it8, "NUMBER_OF_SETS")); }
+    std::string Keyword(const char *name) const
+    {
+        const char *value = cmsIT8GetProperty(it8, name);
+        return value == nullptr ? "<none>" : value;
+    }
+    std::string Cell(int set, const char *field) const
+    {
+        const int column = cmsIT8FindDataFormat(it8, field);
+        const char *value = column < 0 ? nullptr : cmsIT8GetDataRowCol(it8, set, column);
+        return value == nullptr ? "<none>" : value;
+    }
+
+private:
+    cmsHANDLE it8;
+};
+
+// A CGATS value against the JSON output's of the same quantity: null is nan, a number agrees
+// within Little CMS's precision of data cells, anything else is the same text.
+void ExpectSameValue(const std::string &cgats, const std::string &json, const std::string &what)
+{
+    if (json == "null") {
+        EXPECT_EQ(cgats, "nan") << what;
+        return;
+    }
+    char *end = nullptr;
+    const double expected = std::strtod(json.c_str(), &end);
+    if (end == json.c_str() || *end != '\0') {
+        EXPECT_EQ(cgats, json) << what;
+        return;
+    }
+    EXPECT_NEAR(std::strtod(cgats.c_str(), nullptr), expected,
+                1e-9 * std::max(1.0, std::fabs(expected)))
+        << what << ": '" << cgats << "'";
+}
+
+// Each evaluation's table reads back with Little CMS and holds what its JSON output gives for
+// the same seeded run, row for row, with the instrument, the limits and the verdict as keywords.
+TEST_F(EvaluationsTest, CgatsTablesReadBackWithLittleCmsAndAgreeWithTheJson)
+{
+    using Pairs = std::vector<std::pair<const char *, const char *>>;
+    struct Case {
+        std::vector<std::string> command;
+        int exitCode;
+        int tables, sets;
+        size_t stride;  // JSON records per table: its rows, then a summary record if there is one
+        Pairs columns;  // CGATS field, JSON field of the row
+        Pairs summary;  // CGATS keyword, JSON field of the table's summary record
+        Pairs keywords; // CGATS keyword, its text
+    };
+    const Case cases[] = {
+        {{"greyscale", "--steps", "5", "--limits", "0.01,0.01"},
+         1,
+         1,
+         5,
+         6,
+         {{"XYZ_Y", "Y"},
+          {"TARGET_Y", "target_Y"},
+          {"Y_ERROR_PERCENT", "error"},
+          {"GAMMA", "gamma"},
+          {"XYY_X", "x"},
+          {"DELTA_UPVP", "delta_uv"},
+          {"CCT", "cct"},
+          {"DE2000", "delta_e2000"}},
+         {{"GAMMA_AVERAGE", "average_gamma"},
+          {"DE2000_MAXIMUM", "maximum_delta_e2000"},
+          {"BLACK_Y", "black_Y"}},
+         {{"TONE_TARGET", "gamma:2.2"}, {"LIMITS", "0.01,0.01"}, {"VERDICT", "fail"}}},
+        {{"greyscale", "--steps", "3", "--target", "srgb"},
+         0,
+         1,
+         3,
+         4,
+         {{"RGB_R", "level"}},
+         {},
+         {{"LIMITS", "<none>"}, {"VERDICT", "none"}}},
+        {{"uniformity", "--grey", "50", "--max-deviation", "5"},
+         1,
+         2,
+         9,
+         10,
+         {{"COLUMN", "column"},
+          {"ROW", "row"},
+          {"RGB_G", "level"},
+          {"XYZ_Y", "Y"},
+          {"DEVIATION_PERCENT", "deviation"},
+          {"DELTA_UPVP", "delta_uv"}},
+         {{"WORST_DEVIATION_PERCENT", "worst_deviation"},
+          {"FAILED_CELLS", "failed_cells"},
+          {"LEVEL_PERCENT", "level"}},
+         {{"GRID", "3x3"}, {"LIMIT_DEVIATION_PERCENT", "5"}, {"VERDICT", "fail"}}},
+        {{"whitepoint", "--target", "5000", "--max", "2"},
+         1,
+         1,
+         2,
+         2,
+         {{"XYZ_Y", "Y"},
+          {"XYY_Y", "y"},
+          {"DELTA_UPVP", "delta_uv"},
+          {"DE2000", "delta_e2000"},
+          {"B_CHANGE_PERCENT", "B_change"},
+          {"WITHIN_IN_A_ROW", "within"}},
+         {},
+         {{"TARGET", "5000"}, {"MAXIMUM_READINGS", "2"}, {"VERDICT", "fail"}}},
+        {{"whitepoint"}, 0, 1, 3, 3, {{"WITHIN_IN_A_ROW", "within"}}, {}, {{"VERDICT", "pass"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command[0] + " " + std::to_string(c.sets));
+        std::vector<std::string> json = {"--simulate", "--format", "json"};
+        std::vector<std::string> cgats = {"--simulate", "--format", "cgats"};
+        json.insert(json.end(), c.command.begin(), c.command.end());
+        cgats.insert(cgats.end(), c.command.begin(), c.command.end());
+        const auto records = ParseJsonLines(RunTool(json).out);
+        const auto run = RunTool(cgats);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        const LittleCmsTables tables(run.out);
+        ASSERT_TRUE(tables.Loaded()) << run.out;
+        ASSERT_EQ(tables.Count(), c.tables);
+        ASSERT_EQ(records.size(), c.stride * c.tables);
+        for (int t = 0; t < c.tables; ++t) {
+            tables.Select(t);
+            ASSERT_EQ(tables.Sets(), c.sets);
+            EXPECT_EQ(tables.Keyword("ORIGINATOR"), "orvi");
+            EXPECT_EQ(tables.Keyword("PATCH_SOURCE"), "virtual display");
+            EXPECT_NE(tables.Keyword("INSTRUMENT_SERIAL"), "<none>");
+            for (const auto &[keyword, text] : c.keywords) {
+                EXPECT_EQ(tables.Keyword(keyword), text) << keyword;
+            }
+            for (int set = 0; set < c.sets; ++set) {
+                const auto &record = records[t * c.stride + set];
+                for (const auto &[field, name] : c.columns) {
+                    ExpectSameValue(tables.Cell(set, field), record.at(name),
+                                    std::string(field) + " of set " + std::to_string(set));
+                }
+            }
+            for (const auto &[keyword, name] : c.summary) {
+                ExpectSameValue(tables.Keyword(keyword), records[t * c.stride + c.sets].at(name),
+                                keyword);
+            }
+        }
+    }
+}
+
+// A black too dark to read is a bound in the table as in the picture: no XYZ, the bound in
+// XYZ_Y_BELOW; a resolved black is a value with its uncertainty and no bound.
+TEST(EvaluationOutputTest, ContrastTableAndPictureKeepABoundApartFromAValue)
+{
+    using namespace orvi::tool;
+    const OrvcLuminance_t white = {100.0, 0.5, 1};
+    struct Case {
+        OrvcLuminance_t black;
+        const char *bound;
+        // As the JSON output would give them: null where the table must write nan.
+        const char *blackY, *below, *ratio;
+        const char *blackStyle; // of its bar in the picture
+    };
+    const Case cases[] = {{{0.1, 0.002, 1}, "NO", "0.1", "null", "1000", "fill=\"#1f77b4\""},
+                          {{0.0, 0.002, 0}, "YES", "null", "0.002", "null", "stroke-dasharray"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bound);
+        ContrastTable table;
+        table.readings[0].xyz = {95.0, 100.0, 108.0};
+        table.readings[1].xyz = {c.black.Y * 0.95, c.black.Y, c.black.Y * 1.08};
+        table.blackIntegration = 2.0;
+        ASSERT_EQ(OrvcEvaluateContrast(&white, &c.black, &table.contrast), OrvcOk);
+        const LittleCmsTables read(ContrastCgats({}, table));
+        ASSERT_TRUE(read.Loaded());
+        EXPECT_EQ(read.Keyword("BLACK_IS_BOUND"), c.bound);
+        EXPECT_EQ(read.Keyword("VERDICT"), "none");
+        ExpectSameValue(read.Keyword("BLACK_Y"), c.blackY, "BLACK_Y");
+        ExpectSameValue(read.Cell(1, "XYZ_Y"), c.blackY, "black XYZ_Y");
+        ExpectSameValue(read.Keyword("BLACK_Y_BELOW"), c.below, "BLACK_Y_BELOW");
+        ExpectSameValue(read.Cell(1, "XYZ_Y_BELOW"), c.below, "black XYZ_Y_BELOW");
+        ExpectSameValue(read.Cell(0, "XYZ_Y_BELOW"), "null", "white XYZ_Y_BELOW");
+        ExpectSameValue(read.Keyword("CONTRAST_RATIO"), c.ratio, "CONTRAST_RATIO");
+        EXPECT_EQ(read.Keyword("CONTRAST_RATIO_AT_MOST") == "nan", c.ratio == std::string("null"));
+        const std::string svg = ContrastPlot(table.contrast);
+        const size_t bar = svg.find("data-reading=\"black\"");
+        ASSERT_NE(bar, std::string::npos);
+        const std::string element = svg.substr(svg.rfind('<', bar), bar - svg.rfind('<', bar));
+        EXPECT_NE(element.find(c.blackStyle), std::string::npos) << element;
+    }
+}
 
 TEST_F(EvaluationsTest, GreyscaleOfADisplaySetTo240FollowsItsTruth)
 {
@@ -135,6 +341,16 @@ TEST_F(EvaluationsTest, ContrastGivesAnUnreadBlackAsABoundThatHoldsTheTruth)
     EXPECT_NE(text.out.find("contrast  "), std::string::npos) << text.out;
 }
 
+// A cell without light has no Δu′v′ to print: the picture says so rather than show a number.
+TEST(EvaluationOutputTest, AUniformityCellWithoutChromaticityShowsNoNumber)
+{
+    using namespace orvi::tool;
+    const std::string svg =
+        UniformityPlot({{1.0, 0, 0, 1, -100.0, std::nan(""), false}}, 10.0, 0.01);
+    EXPECT_NE(svg.find(">no chromaticity<"), std::string::npos) << svg;
+    EXPECT_EQ(svg.find("nan"), std::string::npos) << svg;
+}
+
 // The profile built on the virtual display predicts its truth for colord's display-normal.ti1:
 // the average CIEDE2000 stays within 1.0 (the display's channel interaction, which no matrix
 // holds, is most of what remains), and verify uses it.
@@ -199,6 +415,7 @@ TEST_F(EvaluationsTest, VerifyReportsMeasuredAndExpectedSideBySideAndFailsAtItsL
     cmsHANDLE it8 = cmsIT8LoadFromFile(nullptr, report.c_str());
     ASSERT_NE(it8, nullptr) << run.out;
     EXPECT_STREQ(cmsIT8GetProperty(it8, "VERDICT"), "fail");
+    EXPECT_STREQ(cmsIT8GetProperty(it8, "PATCH_SOURCE"), "virtual display");
     EXPECT_EQ(cmsIT8GetPropertyDbl(it8, "NUMBER_OF_SETS"), 3.0);
     for (const char *field : {"XYZ_Y", "EXPECTED_XYZ_Y", "DE2000"}) {
         EXPECT_GE(cmsIT8FindDataFormat(it8, field), 0) << field;
@@ -283,9 +500,9 @@ TEST_F(EvaluationsTest, WhitePointAdviceSplitByTheMeasuredPrimariesReachesTheTar
     const DisplayTruth truth(1.0);
     std::map<std::string, double> missed;
     for (const std::string primaries : {"measured", "bt709"}) {
-        const auto run = RunTool({"--simulate", "--display-gamma", "1", "--format", "json",
-                                  "whitepoint", "--target", "0.29,0.35", "--max", "1",
-                                  "--primaries", primaries});
+        const auto run =
+            RunTool({"--simulate", "--display-gamma", "1", "--format", "json", "whitepoint",
+                     "--target", "0.29,0.35", "--max", "1", "--primaries", primaries});
         ASSERT_EQ(run.exitCode, 1) << run.err; // one reading, not on target
         EXPECT_EQ(run.err.find("display primaries:") != std::string::npos, primaries == "measured")
             << run.err;
@@ -295,7 +512,8 @@ TEST_F(EvaluationsTest, WhitePointAdviceSplitByTheMeasuredPrimariesReachesTheTar
             drive[c] = 1.0 + Number(reading, std::string(1, "RGB"[c]) + "_change") / 100.0;
         }
         const double top = *std::max_element(drive.begin(), drive.end()); // none above full
-        missed[primaries] = DeltaUpVp(truth.XYZ(drive[0] / top, drive[1] / top, drive[2] / top), target);
+        missed[primaries] =
+            DeltaUpVp(truth.XYZ(drive[0] / top, drive[1] / top, drive[2] / top), target);
     }
     EXPECT_LT(missed["measured"], 0.0005);
     EXPECT_GT(missed["bt709"], 0.002); // the default tolerance

@@ -1,9 +1,11 @@
-"""The tool's pictures rendered by headless Chromium: each reading's point, D65 and the flicker
-mark land at the pixels their values map to through the frame the picture declares.
+"""The tool's pictures rendered by headless Chromium: each reading's point, D65, the flicker mark,
+the contrast bars and the white point's tolerance land at the pixels their values map to through
+the frame the picture declares.
 
 Arguments: the orvi program, the chromium program, a scratch folder."""
 
 import json
+import math
 import os
 import shutil
 import subprocess
@@ -70,6 +72,10 @@ def blue(p):  # the D65 mark and the traces, #1f77b4
     return abs(p[0] - 31) < 60 and abs(p[1] - 119) < 50 and abs(p[2] - 180) < 50 and p[2] > p[0] + 60
 
 
+def green(p):  # the white point's tolerance circle, #2ca02c
+    return p[1] > 120 and p[0] < 110 and p[2] < 110 and p[1] > p[0] + 50
+
+
 def centroid(points):
     return (sum(p[0] for p in points) / len(points), sum(p[1] for p in points) / len(points))
 
@@ -134,6 +140,36 @@ class RenderedPictures(unittest.TestCase):
         peak = min(trace, key=lambda p: p[1])
         bin_pixels = to_pixel(1000 / 256, 0)[0] - to_pixel(0, 0)[0]
         self.assertLessEqual(abs(peak[0] - expected_x), bin_pixels + 1.5, peak)
+
+    def test_contrast_bars_reach_the_white_and_the_blacks_bound(self):
+        path = f"{SCRATCH}/contrast.svg"
+        record = orvi_json("contrast", "--plot", path)[0]
+        self.assertEqual(record["black_resolved"], 0)  # the virtual display's black is a bound
+        picture = Picture(path)
+        to_pixel, (left, top, width, height) = picture.frame("luminance-frame")
+        slot = width / 2
+        white = picture.pixels(blue, (left, top, slot, height))
+        bound = picture.pixels(red, (left + slot, top, slot, height))
+        # Within the bars' outline of their tops.
+        self.assertLessEqual(abs(min(y for _, y in white) -
+                                 to_pixel(0, math.log10(record["white_Y"]))[1]), 2.0)
+        self.assertLessEqual(abs(min(y for _, y in bound) -
+                                 to_pixel(0, math.log10(record["black_below"]))[1]), 2.0)
+
+    def test_white_point_readings_and_tolerance_sit_around_the_target(self):
+        path = f"{SCRATCH}/whitepoint.svg"
+        readings = orvi_json("whitepoint", "--target", "d65", "--plot", path)
+        picture = Picture(path)
+        to_pixel, box = picture.frame("white-point-frame")
+        expected = centroid([to_pixel(*u_prime_v_prime(r["x"], r["y"])) for r in readings])
+        self.assertNear(centroid(picture.pixels(red, box)), expected, 1.0, "readings")
+        # The dashed circle of Δu'v' 0.002 around D65 (0.3127, 0.3290).
+        cx, cy = to_pixel(*u_prime_v_prime(*D65_XY))
+        ring = picture.pixels(green, box)
+        radius = to_pixel(u_prime_v_prime(*D65_XY)[0] + 0.002, 0)[0] - cx
+        self.assertGreater(len(ring), 2 * radius)  # the dashes of most of the circle
+        off = max(abs(math.hypot(x - cx, y - cy) - radius) for x, y in ring)
+        self.assertLessEqual(off, 1.5, f"tolerance circle of {radius} px around {cx}, {cy}")
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 
+#include "tools/orvi/command_line.h"
 #include "tools/orvi/commands/cli_checks.h"
 #include "tools/orvi/commands/commands.h"
 #include "tools/orvi/tool_error.h"
@@ -11,14 +12,17 @@ namespace orvi::tool {
 
 namespace {
 
-constexpr const char *kFooter = R"(
+constexpr const char *kToolExamples =
+    "  orvi --simulate measure                 a reading from the virtual instrument\n"
+    "  orvi list                               the instruments attached\n"
+    "  orvi measure --count 10 --format csv    ten readings as CSV, then their summary\n"
+    "  orvi --version                          the tool's and the library's versions";
+
+constexpr const char *kFooterNotes = R"(
 Exit status: 0 success, 1 instrument or measurement failure, 2 usage error.
 Run 'orvi COMMAND --help' for the options of a command.
 Examples:
-  orvi --simulate measure                 a reading from the virtual instrument
-  orvi list                               the instruments attached
-  orvi measure --count 10 --format csv    ten readings as CSV, then their summary
-  orvi --version                          the tool's and the library's versions)";
+)";
 
 // Examples for each command's --help, by command name.
 const std::map<std::string, std::string> kExamples = {
@@ -52,7 +56,8 @@ const std::map<std::string, std::string> kExamples = {
                 "  orvi patches set.ti1 -o set.ti3 --patch-command 'gen --rgb {r8} {g8} {b8}'\n"
                 "  orvi patches set.ti1 -o set.ti3 --manual --settle auto --precision 0.002\n"
                 "  orvi patches set.ti1 -o set.ti3 --manual --resume      after an interruption"},
-    {"contrast", "  orvi --simulate contrast\n  orvi contrast --window --min 1000"},
+    {"contrast", "  orvi --simulate contrast --plot contrast.svg\n"
+                 "  orvi contrast --window --min 1000 --format cgats > contrast.cgats"},
     {"greyscale", "  orvi --simulate --display-gamma 2.4 greyscale --steps 21 --target gamma:2.4\n"
                   "  orvi greyscale --window --target bt1886 --limits 1,3 --plot grey.svg"},
     {"verify", "  orvi --simulate verify colorchecker --expect srgb --limits 2,5\n"
@@ -62,13 +67,45 @@ const std::map<std::string, std::string> kExamples = {
                 "  orvi profile -o display.icc --window --icc-version 2 --description \"Lab LCD\""},
     {"uniformity", "  orvi --simulate uniformity --grid 5x5 --grey 50 --plot grid.svg\n"
                    "  orvi uniformity --window --grid 3x3       asks to place the instrument"},
-    {"whitepoint", "  orvi --simulate whitepoint --target d65\n"
+    {"whitepoint", "  orvi --simulate whitepoint --target d65 --plot white.svg\n"
+                   "  orvi --simulate --format cgats whitepoint --target 6500 > white.cgats\n"
                    "  orvi whitepoint --window --target 6500 --tolerance 0.002 --readings 3\n"
                    "  orvi whitepoint --window --target 0.3127,0.3290 --primaries bt709"},
 };
 
+// What --format cgats writes, for the display evaluations: the sets, fields and keywords.
+constexpr const char *kEvaluationKeywords =
+    "Also INSTRUMENT_SERIAL, CALIBRATION, MEASUREMENT_MODE, INTEGRATION, SETTLE_TIME_MS, "
+    "PATCH_SOURCE, VERDICT (pass, fail; none without a limit); luminance in cd/m², nan where a "
+    "value is not defined.";
+const std::map<std::string, std::string> kCgatsTables = {
+    {"verify", "a set per patch: SAMPLE_ID, RGB_R, RGB_G, RGB_B, XYZ_X, XYZ_Y, XYZ_Z (measured), "
+               "EXPECTED_XYZ_X, EXPECTED_XYZ_Y, EXPECTED_XYZ_Z, DE2000; keywords EXPECTED, "
+               "DE2000_AVERAGE, DE2000_MAXIMUM, DE2000_PERCENTILE_95, LIMITS."},
+    {"contrast", "sets white and black: SAMPLE_ID, RGB_R, RGB_G, RGB_B (0-100), XYZ_X, XYZ_Y, "
+                 "XYZ_Z, XYZ_Y_UNCERTAINTY, XYZ_Y_BELOW, RANGE; keywords WHITE_Y, BLACK_Y, "
+                 "BLACK_IS_BOUND (YES: the black was too dark to read, its XYZ is nan and "
+                 "XYZ_Y_BELOW and BLACK_Y_BELOW hold the bound), CONTRAST_RATIO, "
+                 "CONTRAST_RATIO_AT_LEAST, CONTRAST_RATIO_AT_MOST, LIMIT_MIN_RATIO."},
+    {"greyscale", "a set per step: SAMPLE_ID, RGB_R, RGB_G, RGB_B, XYZ_X, XYZ_Y, XYZ_Z, "
+                  "TARGET_Y, Y_ERROR_PERCENT, GAMMA, XYY_X, XYY_Y, DELTA_UPVP (from the white), "
+                  "CCT, DUV, DE2000, RANGE; keywords TONE_TARGET, WHITE_Y, BLACK_Y, "
+                  "GAMMA_AVERAGE, DE2000_AVERAGE, DE2000_MAXIMUM, DE2000_WORST_SAMPLE, "
+                  "DELTA_UPVP_MAXIMUM, Y_ERROR_PERCENT_MAXIMUM, LIMITS."},
+    {"uniformity", "a table per level (white, then the grey), a set per cell: SAMPLE_ID, COLUMN, "
+                   "ROW, RGB_R, RGB_G, RGB_B, XYZ_X, XYZ_Y, XYZ_Z, DEVIATION_PERCENT, DELTA_UPVP "
+                   "(from the centre), VERDICT, RANGE; keywords GRID, LEVEL_PERCENT, "
+                   "LIMIT_DEVIATION_PERCENT, LIMIT_DELTA_UPVP, WORST_DEVIATION_PERCENT, "
+                   "WORST_DELTA_UPVP, FAILED_CELLS."},
+    {"whitepoint", "written when the readings end, a set per reading: SAMPLE_ID, XYZ_X, XYZ_Y, "
+                   "XYZ_Z, XYY_X, XYY_Y, DELTA_UPVP, DE2000, R_CHANGE_PERCENT, G_CHANGE_PERCENT, "
+                   "B_CHANGE_PERCENT, WITHIN_IN_A_ROW, RANGE; keywords TARGET, TARGET_XYY_X, "
+                   "TARGET_XYY_Y, PRIMARIES, TOLERANCE_DELTA_UPVP, READINGS_IN_A_ROW, "
+                   "MAXIMUM_READINGS."},
+};
+
 constexpr const char *kCommandFooter =
-    "\nGlobal options, before or after the command: --device N, --format text|csv|json, "
+    "\nGlobal options, before or after the command: --device N, --format text|csv|json|cgats, "
     "--simulate, --light, --flicker (see 'orvi --help').\n"
     "Exit status: 0 success, 1 instrument or measurement failure, 2 usage error.";
 
@@ -76,9 +113,12 @@ constexpr const char *kCommandFooter =
 void DescribeCommands(CLI::App &parent)
 {
     for (CLI::App *command : parent.get_subcommands([](CLI::App *) { return true; })) {
-        const auto examples = kExamples.find(command->get_name());
-        const std::string text =
-            examples == kExamples.end() ? "" : "\nExamples:\n" + examples->second + "\n";
+        const std::string examples = CommandExamples(command->get_name());
+        std::string text = examples.empty() ? "" : "\nExamples:\n" + examples + "\n";
+        const std::string table = CommandCgatsTable(command->get_name());
+        if (!table.empty()) {
+            text += "\nCGATS table (--format cgats): " + table + "\n";
+        }
         command->footer(text + kCommandFooter);
         DescribeCommands(*command);
     }
@@ -105,8 +145,8 @@ void AddGlobalOptions(CLI::App &app, GlobalOptions &options)
     app.add_option_function<std::string>(
            "--format", [&options](const std::string &name) { options.format = kFormats.at(name); },
            "Output format: text (for people), csv (a header row, then one row per "
-           "reading), json (one JSON object per line) or cgats (a CGATS table: measure and "
-           "flicker --samples)")
+           "reading), json (one JSON object per line) or cgats (a CGATS table: measure, "
+           "flicker --samples, contrast, greyscale, verify, uniformity, whitepoint)")
         ->check(OneOf({"text", "csv", "json", "cgats"}));
     CLI::Option *simulate = app.add_flag("--simulate", options.simulate,
                                          "Use the virtual instrument instead of attached hardware");
@@ -131,15 +171,29 @@ void AddGlobalOptions(CLI::App &app, GlobalOptions &options)
 
 } // namespace
 
-int RunOrvi(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
+std::string ToolExamples()
 {
-    CLI::App app{"orvi: measure displays and room light with the Orvi colorimeter."};
-    app.footer(kFooter);
+    return kToolExamples;
+}
+
+std::string CommandExamples(const std::string &name)
+{
+    const auto examples = kExamples.find(name);
+    return examples == kExamples.end() ? "" : examples->second;
+}
+
+std::string CommandCgatsTable(const std::string &name)
+{
+    const auto table = kCgatsTables.find(name);
+    return table == kCgatsTables.end() ? "" : table->second + " " + kEvaluationKeywords;
+}
+
+void DefineOrvi(CLI::App &app, GlobalOptions &options)
+{
+    app.description("orvi: measure displays and room light with the Orvi colorimeter.");
+    app.footer(std::string(kFooterNotes) + kToolExamples);
     app.require_subcommand(1);
     app.fallthrough();
-    GlobalOptions options;
-    options.out = &out;
-    options.err = &err;
     AddGlobalOptions(app, options);
     AddDeviceCommands(app, options);
     AddMeasureCommands(app, options);
@@ -151,6 +205,15 @@ int RunOrvi(int argc, const char *const *argv, std::ostream &out, std::ostream &
     AddProfileCommand(app, options);
     AddUniformityCommands(app, options);
     DescribeCommands(app);
+}
+
+int RunOrvi(int argc, const char *const *argv, std::ostream &out, std::ostream &err)
+{
+    CLI::App app;
+    GlobalOptions options;
+    options.out = &out;
+    options.err = &err;
+    DefineOrvi(app, options);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &error) {

@@ -94,7 +94,9 @@ std::string ExactNumber(double value)
 RecordWriter::RecordWriter(OutputFormat format, std::ostream &out) : format(format), out(out)
 {
     if (format == OutputFormat::Cgats) {
-        throw UsageError("--format cgats is for measure and flicker --samples");
+        throw UsageError(
+            "--format cgats is for measure, flicker --samples, contrast, greyscale, verify, "
+            "uniformity and whitepoint");
     }
 }
 

@@ -10,7 +10,8 @@
 
 namespace orvi::tool {
 
-// Cgats is written by the commands that define a CGATS table of their own (measure, flicker).
+// Cgats is written by the commands that define a CGATS table of their own (measure, flicker and
+// the display evaluations).
 enum class OutputFormat {
     Text,
     Csv,

@@ -10,6 +10,7 @@
 #include "tools/orvi/commands/catalogue_view.h"
 #include "tools/orvi/commands/cli_checks.h"
 #include "tools/orvi/commands/commands.h"
+#include "tools/orvi/commands/instrument_labels.h"
 #include "tools/orvi/commands/record_state.h"
 #include "tools/orvi/tool_error.h"
 
@@ -35,13 +36,6 @@ int64_t FirmwareVersion(void *handle)
     uint16_t version = 0;
     Check(OrviFuncGetFWVersion(handle, &version), "reading the firmware version");
     return version;
-}
-
-std::string SerialNumber(void *handle)
-{
-    char serial[21] = {};
-    Check(OrviGetSerialNumber(handle, serial), "reading the serial number");
-    return serial;
 }
 
 std::string DevicePath(void *handle)

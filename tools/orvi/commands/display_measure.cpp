@@ -1,5 +1,7 @@
 #include "tools/orvi/commands/display_measure.h"
 
+#include "tools/orvi/commands/instrument_labels.h"
+#include "tools/orvi/files/cgats_readings.h"
 #include "tools/orvi/tool_error.h"
 
 namespace orvi::tool {
@@ -65,6 +67,23 @@ std::vector<DisplayReading> MeasureOnDisplay(Session &session, ChosenSource &cho
         patches.push_back(patch);
     }
     return MeasurePatchesOnDisplay(session, chosen.source, options, patches, integrationSeconds);
+}
+
+Keywords MeasurementKeywords(Session &session, const ChosenSource &chosen,
+                             const DisplayOptions &options)
+{
+    void *handle = session.OpenInstrument();
+    double integration = options.integration;
+    if (!(integration > 0.0)) {
+        Check(OrviGetIntegrationTime(handle, &integration), "reading the integration time");
+    }
+    return {{"INSTRUMENT", "Orvi colorimeter"},
+            {"INSTRUMENT_SERIAL", SerialNumber(handle)},
+            {"CALIBRATION", CalibrationLabel(handle)},
+            {"MEASUREMENT_MODE", MeasurementModeName(handle)},
+            {"INTEGRATION", CgatsNumber(integration) + " s"},
+            {"SETTLE_TIME_MS", std::to_string(options.settleMs)},
+            {"PATCH_SOURCE", chosen.name}};
 }
 
 std::array<OrvcXYZ_t, 3> MeasurePrimaries(Session &session, ChosenSource &chosen,

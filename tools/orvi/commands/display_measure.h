@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -44,6 +45,14 @@ std::vector<DisplayReading> MeasureOnDisplay(Session &session, ChosenSource &cho
                                              const DisplayOptions &options,
                                              const std::vector<std::array<double, 3>> &rgb,
                                              double integrationSeconds = 0.0);
+
+// Keywords of a CGATS table, in order.
+using Keywords = std::vector<std::pair<std::string, std::string>>;
+
+// How an evaluation was measured, as keywords of its CGATS table: INSTRUMENT, INSTRUMENT_SERIAL,
+// CALIBRATION, MEASUREMENT_MODE, INTEGRATION, SETTLE_TIME_MS and PATCH_SOURCE.
+Keywords MeasurementKeywords(Session &session, const ChosenSource &chosen,
+                             const DisplayOptions &options);
 
 // The display's full red, green and blue (RGB 1, 0, 0; 0, 1, 0; 0, 0, 1), measured in one run.
 std::array<OrvcXYZ_t, 3> MeasurePrimaries(Session &session, ChosenSource &chosen,

@@ -12,6 +12,7 @@
 #include "tools/orvi/commands/commands.h"
 #include "tools/orvi/commands/display_measure.h"
 #include "tools/orvi/pictures/evaluation_plots.h"
+#include "tools/orvi/files/evaluation_cgats.h"
 #include "tools/orvi/files/file_writer.h"
 #include "tools/orvi/files/text_fields.h"
 #include "tools/orvi/tool_error.h"
@@ -28,6 +29,7 @@ struct ContrastOptions {
     DisplayOptions display;
     double blackIntegration = kBlackIntegrationSeconds;
     double minimum = 0.0;
+    std::string plot;
 };
 
 struct GreyscaleOptions {
@@ -56,24 +58,11 @@ OrvcLuminance_t Luminance(const DisplayReading &reading)
     return {std::max(reading.xyz.Y, 0.0), reading.verdict.uncertaintyOfY, read ? 1u : 0u};
 }
 
-void RunContrast(Session &session, const ContrastOptions &options)
+void WriteContrast(Session &session, const OrvcContrast_t &contrast)
 {
-    ChosenSource chosen(session, options.display.source);
-    const DisplayReading white = MeasureOnDisplay(session, chosen, options.display, {{1, 1, 1}})[0];
-    const DisplayReading black =
-        MeasureOnDisplay(session, chosen, options.display, {{0, 0, 0}}, options.blackIntegration)[0];
-    const OrvcLuminance_t whiteY = Luminance(white);
-    const OrvcLuminance_t blackY = Luminance(black);
-    OrvcContrast_t contrast{};
-    const OrvcStatus_t status = OrvcEvaluateContrast(&whiteY, &blackY, &contrast);
-    if (status != OrvcOk) {
-        throw ToolFailure("the white of " + Fixed(white.xyz.Y, 3) +
-                          " cd/m² is not a reading to compare the black with");
-    }
     const bool resolved = contrast.blackResolved != 0;
-    const OutputFormat format = session.Options().format;
     std::ostream &out = *session.Options().out;
-    if (format == OutputFormat::Text) {
+    if (session.Options().format == OutputFormat::Text) {
         out << "white     " << Fixed(contrast.whiteY, 2) << " cd/m² ± "
             << Fixed(contrast.whiteUncertainty, 2) << "\n";
         if (resolved) {
@@ -86,19 +75,47 @@ void RunContrast(Session &session, const ContrastOptions &options)
                 << " cd/m² (too little light to read)\n"
                 << "contrast  at least " << Fixed(contrast.ratio, 0) << ":1\n";
         }
-    } else {
-        RecordWriter writer(format, out);
-        writer.Write({{"white_Y", contrast.whiteY, "cd/m²"},
-                      {"white_uncertainty", contrast.whiteUncertainty, "cd/m²"},
-                      {"black_resolved", static_cast<int64_t>(resolved), ""},
-                      {"black_Y", Maybe(resolved, contrast.blackY), "cd/m²"},
-                      {"black_below", Maybe(!resolved, contrast.blackY), "cd/m²"},
-                      {"black_uncertainty", Maybe(resolved, contrast.blackUncertainty), "cd/m²"},
-                      {"ratio", Maybe(resolved, contrast.ratio), ""},
-                      {"ratio_at_least", contrast.ratioLow, ""},
-                      {"ratio_at_most", Maybe(resolved, contrast.ratioHigh), ""}});
+        return;
     }
-    if (options.minimum > 0.0 && contrast.ratio < options.minimum) {
+    RecordWriter writer(session.Options().format, out);
+    writer.Write({{"white_Y", contrast.whiteY, "cd/m²"},
+                  {"white_uncertainty", contrast.whiteUncertainty, "cd/m²"},
+                  {"black_resolved", static_cast<int64_t>(resolved), ""},
+                  {"black_Y", Maybe(resolved, contrast.blackY), "cd/m²"},
+                  {"black_below", Maybe(!resolved, contrast.blackY), "cd/m²"},
+                  {"black_uncertainty", Maybe(resolved, contrast.blackUncertainty), "cd/m²"},
+                  {"ratio", Maybe(resolved, contrast.ratio), ""},
+                  {"ratio_at_least", contrast.ratioLow, ""},
+                  {"ratio_at_most", Maybe(resolved, contrast.ratioHigh), ""}});
+}
+
+void RunContrast(Session &session, const ContrastOptions &options)
+{
+    ChosenSource chosen(session, options.display.source);
+    const std::array<DisplayReading, 2> readings = {
+        MeasureOnDisplay(session, chosen, options.display, {{1, 1, 1}})[0],
+        MeasureOnDisplay(session, chosen, options.display, {{0, 0, 0}},
+                         options.blackIntegration)[0]};
+    const OrvcLuminance_t whiteY = Luminance(readings[0]);
+    const OrvcLuminance_t blackY = Luminance(readings[1]);
+    OrvcContrast_t contrast{};
+    const OrvcStatus_t status = OrvcEvaluateContrast(&whiteY, &blackY, &contrast);
+    if (status != OrvcOk) {
+        throw ToolFailure("the white of " + Fixed(readings[0].xyz.Y, 3) +
+                          " cd/m² is not a reading to compare the black with");
+    }
+    const bool failed = options.minimum > 0.0 && contrast.ratio < options.minimum;
+    if (session.Options().format == OutputFormat::Cgats) {
+        const ContrastTable table{readings, contrast, options.blackIntegration, options.minimum};
+        const Keywords measured = MeasurementKeywords(session, chosen, options.display);
+        *session.Options().out << ContrastCgats(measured, table) << "\n";
+    } else {
+        WriteContrast(session, contrast);
+    }
+    if (!options.plot.empty()) {
+        WriteFileAtomically(options.plot, ContrastPlot(contrast));
+    }
+    if (failed) {
         throw ToolFailure("the contrast " + Fixed(contrast.ratio, 0) + ":1 is below the limit " +
                           Fixed(options.minimum, 0) + ":1");
     }
@@ -188,11 +205,20 @@ void RunGreyscale(Session &session, const GreyscaleOptions &options)
                               &target, nullptr, steps.data(), &summary, why, sizeof why) != OrvcOk) {
         throw ToolFailure(std::string("the greyscale: ") + why);
     }
-    WriteGreyscale(session, steps, summary);
+    const bool failed =
+        limited && (summary.averageDeltaE2000 > limits[0] || summary.maximumDeltaE2000 > limits[1]);
+    if (session.Options().format == OutputFormat::Cgats) {
+        const GreyscaleTable table{options.target, options.limits, failed,
+                                   readings,       steps,          summary};
+        const Keywords measured = MeasurementKeywords(session, chosen, options.display);
+        *session.Options().out << GreyscaleCgats(measured, table) << "\n";
+    } else {
+        WriteGreyscale(session, steps, summary);
+    }
     if (!options.plot.empty()) {
         WriteFileAtomically(options.plot, GreyscalePlot(steps, summary, target));
     }
-    if (limited && (summary.averageDeltaE2000 > limits[0] || summary.maximumDeltaE2000 > limits[1])) {
+    if (failed) {
         throw ToolFailure("CIEDE2000 average " + Fixed(summary.averageDeltaE2000, 2) + ", maximum " +
                           Fixed(summary.maximumDeltaE2000, 2) + " exceed the limits " +
                           options.limits);
@@ -230,6 +256,10 @@ void AddEvaluationCommands(CLI::App &app, GlobalOptions &options)
                      "Exit 1 when the contrast (for a black below what can be read: its least "
                      "value) is below this ratio")
         ->check(PositiveNumber(""));
+    contrastCommand->add_option("--plot", contrast->plot,
+                                "Write an SVG picture: white and black luminance on a log scale "
+                                "with their uncertainty (an unread black as the bound it lies "
+                                "below) and the ratio");
     OnRun(contrastCommand, options, [contrast](Session &session) { RunContrast(session, *contrast); });
 
     auto grey = std::make_shared<GreyscaleOptions>();

@@ -18,6 +18,7 @@
 #include "tools/orvi/commands/cli_checks.h"
 #include "tools/orvi/commands/commands.h"
 #include "tools/orvi/files/file_writer.h"
+#include "tools/orvi/commands/instrument_labels.h"
 #include "tools/orvi/files/patch_set.h"
 #include "tools/orvi/commands/patch_sources.h"
 #include "tools/orvi/terminal.h"
@@ -116,22 +117,6 @@ struct PatchRun {
     }
 };
 
-std::string CalibrationLabel(void *handle)
-{
-    CalibrationEntry *entry = nullptr;
-    if (OrviGetCalibration(handle, &entry) != OrviSuccess || entry == nullptr) {
-        return "unknown";
-    }
-    return std::string(entry->label, strnlen(entry->label, sizeof entry->label));
-}
-
-std::string SerialNumber(void *handle)
-{
-    char serial[64] = "";
-    Check(OrviGetSerialNumber(handle, serial), "reading the serial number");
-    return std::string(serial, strnlen(serial, sizeof serial));
-}
-
 OrvcPatchLoopOptions_t LoopOptions(Session &session, const PatchesOptions &options, void *handle,
                                    const OrvcPatchSource_t &source, uint32_t *settleMs)
 {
@@ -163,21 +148,7 @@ OrvcPatchLoopOptions_t LoopOptions(Session &session, const PatchesOptions &optio
 
 std::string ModeName(void *handle, const PatchesOptions &options)
 {
-    if (options.precision > 0.0) {
-        return "frequency";
-    }
-    OrviMeasurementMode_t mode = 0;
-    OrviGetMeasurementMode(handle, &mode);
-    switch (mode) {
-    case OrviMeasurementModeAdaptivePeriod:
-        return "adaptive period";
-    case OrviMeasurementModeEstimatedPeriod:
-        return "estimated period";
-    case OrviMeasurementModeAIO:
-        return "all-in-one";
-    default:
-        return "automatic (frequency, period for dim channels)";
-    }
+    return options.precision > 0.0 ? "frequency" : MeasurementModeName(handle);
 }
 
 std::string IntegrationText(void *handle, const PatchesOptions &options)

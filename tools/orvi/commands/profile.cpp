@@ -42,7 +42,8 @@ void RunProfile(Session &session, const ProfileOptions &options)
     ChosenSource chosen(session, options.display.source);
     OrvcDisplayMeasurements_t m{};
     const std::array<OrvcXYZ_t, 3> primaries = MeasurePrimaries(session, chosen, options.display);
-    const std::vector<DisplayReading> readings = MeasureOnDisplay(session, chosen, options.display, rgb);
+    const std::vector<DisplayReading> readings =
+        MeasureOnDisplay(session, chosen, options.display, rgb);
     m.white = readings[0].xyz;
     m.black = readings[1].xyz;
     std::array<std::vector<OrvcXYZ_t>, 3> ramps;
@@ -74,7 +75,8 @@ void RunProfile(Session &session, const ProfileOptions &options)
     WriteFileAtomically(options.output, bytes);
     if (session.Options().format == OutputFormat::Text) {
         *session.Options().out << "ICC v" << options.version << " display profile of "
-                               << primaries.size() + rgb.size() << " readings written to " << options.output << "\n";
+                               << primaries.size() + rgb.size() << " readings written to "
+                               << options.output << "\n";
     } else {
         RecordWriter(session.Options().format, *session.Options().out)
             .Write({{"profile", options.output, ""},

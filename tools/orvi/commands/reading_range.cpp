@@ -39,9 +39,11 @@ OrviReadingVerdict_t LastVerdict(void *handle)
 
 } // namespace
 
-ReadingRange LastReadingRange(void *handle)
+ReadingRange RangeOf(const OrviReadingVerdict_t &verdict)
 {
-    const OrviReadingVerdict_t verdict = LastVerdict(handle);
+    if (verdict.kind == OrviReadingNone) {
+        return ReadingRange::Under;
+    }
     switch (verdict.range) {
     case OrviRangeOk:
         return ReadingRange::Ok;
@@ -50,6 +52,11 @@ ReadingRange LastReadingRange(void *handle)
     default:
         return ReadingRange::Under;
     }
+}
+
+ReadingRange LastReadingRange(void *handle)
+{
+    return RangeOf(LastVerdict(handle));
 }
 
 bool LastChromaticityDefined(void *handle)

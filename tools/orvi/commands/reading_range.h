@@ -19,6 +19,8 @@ std::string RangeName(ReadingRange range);
 // The worse of two verdicts (over before under before ok), for a series of readings.
 ReadingRange Worse(ReadingRange a, ReadingRange b);
 
+// A verdict's range: no reading at all is under range.
+ReadingRange RangeOf(const OrviReadingVerdict_t &verdict);
 // The verdict on the last emissive or ambient reading of the instrument.
 ReadingRange LastReadingRange(void *handle);
 // Whether the last reading's x, y are the light's: its channels give an X + Y + Z other than 0

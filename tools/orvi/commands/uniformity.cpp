@@ -16,6 +16,9 @@
 #include "tools/orvi/commands/commands.h"
 #include "tools/orvi/commands/display_measure.h"
 #include "tools/orvi/pictures/evaluation_plots.h"
+#include "tools/orvi/pictures/white_point_plot.h"
+#include "tools/orvi/files/cgats_readings.h"
+#include "tools/orvi/files/evaluation_cgats.h"
 #include "tools/orvi/files/file_writer.h"
 #include "tools/orvi/terminal.h"
 #include "tools/orvi/files/text_fields.h"
@@ -85,9 +88,9 @@ uint32_t GridSide(const std::string &grid)
     throw UsageError("--grid: '" + grid + "' is neither 3x3 nor 5x5");
 }
 
-// One level's grid: measured, compared, written; true when every cell passed.
-bool MeasureGrid(Session &session, const OrvcPatchSource_t &source, const UniformityOptions &options,
-                 uint32_t side, double level, RecordWriter &writer, std::vector<UniformityCellPlot> &plot)
+// One level's grid as measured and compared with its centre.
+UniformityGrid MeasureGrid(Session &session, const OrvcPatchSource_t &source,
+                           const UniformityOptions &options, uint32_t side, double level)
 {
     std::vector<OrvcPatch_t> patches;
     for (uint32_t row = 0; row < side; ++row) {
@@ -101,43 +104,46 @@ bool MeasureGrid(Session &session, const OrvcPatchSource_t &source, const Unifor
             patches.push_back(patch);
         }
     }
-    const std::vector<DisplayReading> readings =
-        MeasurePatchesOnDisplay(session, source, options.display, patches);
+    UniformityGrid grid{
+        level, MeasurePatchesOnDisplay(session, source, options.display, patches), {}, {}};
     std::vector<OrvcXYZ_t> cells;
-    for (const DisplayReading &reading : readings) {
+    for (const DisplayReading &reading : grid.readings) {
         cells.push_back(reading.xyz);
     }
-    std::vector<OrvcUniformityCell_t> result(cells.size());
-    OrvcUniformitySummary_t summary{};
+    grid.cells.resize(cells.size());
     const OrvcUniformityLimits_t limits = {options.luminancePercent, options.deltaUpVp};
     char why[256] = "";
-    if (OrvcEvaluateUniformity(cells.data(), side, side, &limits, result.data(), &summary, why,
-                               sizeof why) != OrvcOk) {
+    if (OrvcEvaluateUniformity(cells.data(), side, side, &limits, grid.cells.data(), &grid.summary,
+                               why, sizeof why) != OrvcOk) {
         throw ToolFailure(std::string("uniformity: ") + why);
     }
+    return grid;
+}
+
+void WriteGrid(RecordWriter &writer, const UniformityGrid &grid, const UniformityOptions &options)
+{
     std::vector<Record> rows;
-    for (const OrvcUniformityCell_t &cell : result) {
-        rows.push_back({{"level", 100.0 * level, "%"},
-                        {"column", static_cast<int64_t>(cell.column + 1), ""},
-                        {"row", static_cast<int64_t>(cell.row + 1), ""},
-                        {"Y", cell.xyz.Y, "cd/m²"},
-                        {"deviation", cell.luminanceDeviationPercent, "%"},
-                        {"delta_uv", cell.chromaticityDefined ? Field::Value(cell.deltaUpVp)
-                                                              : Field::Value(NoValue{}),
-                         ""},
-                        {"verdict", std::string(cell.passed ? "pass" : "FAIL"), ""}});
-        plot.push_back({level, cell.column, cell.row, side, cell.luminanceDeviationPercent,
-                        cell.deltaUpVp, cell.passed != 0});
+    for (const OrvcUniformityCell_t &cell : grid.cells) {
+        rows.push_back(
+            {{"level", 100.0 * grid.level, "%"},
+             {"column", static_cast<int64_t>(cell.column + 1), ""},
+             {"row", static_cast<int64_t>(cell.row + 1), ""},
+             {"Y", cell.xyz.Y, "cd/m²"},
+             {"deviation", cell.luminanceDeviationPercent, "%"},
+             {"delta_uv",
+              cell.chromaticityDefined ? Field::Value(cell.deltaUpVp) : Field::Value(NoValue{}),
+              ""},
+             {"verdict", std::string(cell.passed ? "pass" : "FAIL"), ""}});
     }
     writer.WriteTable(rows);
     writer.StartTable();
-    writer.Write({{"level", 100.0 * level, "%"},
-                  {"worst_deviation", summary.worstLuminancePercent, "%"},
-                  {"worst_delta_uv", summary.worstDeltaUpVp, ""},
-                  {"failed_cells", static_cast<int64_t>(summary.failedCells), ""},
-                  {"limits", Fixed(options.luminancePercent, 1) + " %, " + Fixed(options.deltaUpVp, 4), ""}});
+    writer.Write({{"level", 100.0 * grid.level, "%"},
+                  {"worst_deviation", grid.summary.worstLuminancePercent, "%"},
+                  {"worst_delta_uv", grid.summary.worstDeltaUpVp, ""},
+                  {"failed_cells", static_cast<int64_t>(grid.summary.failedCells), ""},
+                  {"limits",
+                   Fixed(options.luminancePercent, 1) + " %, " + Fixed(options.deltaUpVp, 4), ""}});
     writer.StartTable();
-    return summary.passed != 0;
 }
 
 void RunUniformity(Session &session, const UniformityOptions &options)
@@ -146,11 +152,34 @@ void RunUniformity(Session &session, const UniformityOptions &options)
     ChosenSource chosen(session, options.display.source);
     PlacingSource placing{session, chosen.source};
     const OrvcPatchSource_t source{&placing, PlacingSource::Show, PlacingSource::Finish};
-    RecordWriter writer(session.Options().format, *session.Options().out);
-    std::vector<UniformityCellPlot> plot;
-    bool passed = MeasureGrid(session, source, options, side, 1.0, writer, plot);
+    const bool cgats = session.Options().format == OutputFormat::Cgats;
+    std::unique_ptr<RecordWriter> writer;
+    if (!cgats) {
+        writer = std::make_unique<RecordWriter>(session.Options().format, *session.Options().out);
+    }
+    std::vector<double> levels = {1.0};
     if (options.grey > 0.0) {
-        passed = MeasureGrid(session, source, options, side, options.grey / 100.0, writer, plot) && passed;
+        levels.push_back(options.grey / 100.0);
+    }
+    UniformityTable table{options.grid, options.luminancePercent, options.deltaUpVp, {}};
+    std::vector<UniformityGrid> &grids = table.grids;
+    std::vector<UniformityCellPlot> plot;
+    bool passed = true;
+    for (double level : levels) {
+        grids.push_back(MeasureGrid(session, source, options, side, level));
+        if (writer) {
+            WriteGrid(*writer, grids.back(), options);
+        }
+        for (const OrvcUniformityCell_t &cell : grids.back().cells) {
+            const double deltaUpVp = cell.chromaticityDefined ? cell.deltaUpVp : std::nan("");
+            plot.push_back({level, cell.column, cell.row, side, cell.luminanceDeviationPercent,
+                            deltaUpVp, cell.passed != 0});
+        }
+        passed = passed && grids.back().summary.passed != 0;
+    }
+    if (cgats) {
+        const Keywords measured = MeasurementKeywords(session, chosen, options.display);
+        *session.Options().out << UniformityCgats(measured, table) << "\n";
     }
     if (!options.plot.empty()) {
         WriteFileAtomically(options.plot, UniformityPlot(plot, options.luminancePercent, options.deltaUpVp));
@@ -167,6 +196,7 @@ struct WhitePointOptions {
     double tolerance = 0.002;
     uint32_t within = 3;
     uint32_t maximum = 100;
+    std::string plot;
     std::string primaries = "measured";
 };
 
@@ -202,6 +232,30 @@ std::string Advice(const OrvcWhiteGuidance_t &g)
     return text.empty() ? " on target" : text;
 }
 
+void ShowWhiteReading(Session &session, RecordWriter *records, uint32_t number,
+                      const WhiteReading &white)
+{
+    const OrvcWhiteGuidance_t &g = white.guidance;
+    if (records == nullptr) {
+        *session.Options().err << "\r" << number << ": Y " << Fixed(g.measured.Y, 2) << " x "
+                               << Fixed(g.measured.x, 4) << " y " << Fixed(g.measured.y, 4)
+                               << " Δu′v′ " << Fixed(g.deltaUpVp, 4) << " ΔE00 "
+                               << Fixed(g.deltaE2000, 2) << "  " << Advice(g) << "      "
+                               << std::flush;
+        return;
+    }
+    records->Write({{"reading", static_cast<int64_t>(number), ""},
+                    {"Y", g.measured.Y, "cd/m²"},
+                    {"x", g.measured.x, ""},
+                    {"y", g.measured.y, ""},
+                    {"delta_uv", g.deltaUpVp, ""},
+                    {"delta_e2000", g.deltaE2000, ""},
+                    {"R_change", g.channelChangePercent[0], "%"},
+                    {"G_change", g.channelChangePercent[1], "%"},
+                    {"B_change", g.channelChangePercent[2], "%"},
+                    {"within", static_cast<int64_t>(white.inRow), ""}});
+}
+
 // The chromaticities the guidance splits the white among: the display's own, measured once
 // before the readings and named on the error stream, or BT.709's (null).
 std::optional<std::array<OrvcxyY_t, 3>> GuidancePrimaries(Session &session, ChosenSource &chosen,
@@ -226,57 +280,77 @@ std::optional<std::array<OrvcxyY_t, 3>> GuidancePrimaries(Session &session, Chos
     return primaries;
 }
 
+// The primaries the guidance used, for the CGATS table.
+std::string PrimariesText(const std::optional<std::array<OrvcxyY_t, 3>> &primaries)
+{
+    if (!primaries) {
+        return "BT.709 (assumed)";
+    }
+    std::string text = "measured";
+    const char *names[] = {"red", "green", "blue"};
+    for (int c = 0; c < 3; ++c) {
+        text += std::string(" ") + names[c] + " " + CgatsNumber((*primaries)[c].x) + "," +
+                CgatsNumber((*primaries)[c].y);
+    }
+    return text;
+}
+
 void RunWhitePoint(Session &session, const WhitePointOptions &options)
 {
     const OrvcxyY_t target = ParseWhiteTarget(options.target);
     ChosenSource chosen(session, options.display.source);
-    const std::optional<std::array<OrvcxyY_t, 3>> primaries = GuidancePrimaries(session, chosen, options);
-    const bool line = session.Options().format == OutputFormat::Text && StandardErrorIsTerminal();
+    const OutputFormat format = session.Options().format;
+    const std::optional<std::array<OrvcxyY_t, 3>> primaries =
+        GuidancePrimaries(session, chosen, options);
+    const bool line = format == OutputFormat::Text && StandardErrorIsTerminal();
     std::unique_ptr<RecordWriter> records;
-    if (!line) {
-        records = std::make_unique<RecordWriter>(session.Options().format, *session.Options().out);
+    if (!line && format != OutputFormat::Cgats) {
+        records = std::make_unique<RecordWriter>(format, *session.Options().out);
     }
-    uint32_t inRow = 0;
-    for (uint32_t reading = 1; reading <= options.maximum; ++reading) {
-        const DisplayReading white = MeasureOnDisplay(session, chosen, options.display, {{1, 1, 1}})[0];
-        OrvcWhiteGuidance_t g{};
-        const OrvcxyY_t *split = primaries ? primaries->data() : nullptr;
-        if (OrvcWhitePointGuidance(&white.xyz, &target, split, &g) != OrvcOk) {
+    WhitePointTable table{
+        options.target,           target, options.tolerance, options.within, options.maximum,
+        PrimariesText(primaries), {}};
+    std::vector<WhiteReading> &readings = table.readings;
+    const OrvcxyY_t *split = primaries ? primaries->data() : nullptr;
+    while (readings.size() < options.maximum &&
+           (readings.empty() || readings.back().inRow < options.within)) {
+        WhiteReading white;
+        white.reading = MeasureOnDisplay(session, chosen, options.display, {{1, 1, 1}})[0];
+        if (OrvcWhitePointGuidance(&white.reading.xyz, &target, split, &white.guidance) != OrvcOk) {
             throw ToolFailure("the white of this reading cannot be compared with the target");
         }
-        inRow = g.deltaUpVp <= options.tolerance ? inRow + 1 : 0;
-        if (line) {
-            *session.Options().err << "\r" << reading << ": Y " << Fixed(g.measured.Y, 2) << " x "
-                                   << Fixed(g.measured.x, 4) << " y " << Fixed(g.measured.y, 4)
-                                   << " Δu′v′ " << Fixed(g.deltaUpVp, 4) << " ΔE00 "
-                                   << Fixed(g.deltaE2000, 2) << "  " << Advice(g) << "      "
-                                   << std::flush;
-        } else {
-            records->Write({{"reading", static_cast<int64_t>(reading), ""},
-                            {"Y", g.measured.Y, "cd/m²"},
-                            {"x", g.measured.x, ""},
-                            {"y", g.measured.y, ""},
-                            {"delta_uv", g.deltaUpVp, ""},
-                            {"delta_e2000", g.deltaE2000, ""},
-                            {"R_change", g.channelChangePercent[0], "%"},
-                            {"G_change", g.channelChangePercent[1], "%"},
-                            {"B_change", g.channelChangePercent[2], "%"},
-                            {"within", static_cast<int64_t>(inRow), ""}});
-        }
-        if (inRow >= options.within) {
-            if (line) {
-                *session.Options().err << "\nwithin Δu′v′ " << Fixed(options.tolerance, 4) << " for "
-                                       << inRow << " readings\n";
-            }
-            return;
+        const uint32_t before = readings.empty() ? 0 : readings.back().inRow;
+        white.inRow = white.guidance.deltaUpVp <= options.tolerance ? before + 1 : 0;
+        readings.push_back(white);
+        if (line || records) {
+            ShowWhiteReading(session, records.get(), static_cast<uint32_t>(readings.size()), white);
         }
     }
+    const bool passed = readings.back().inRow >= options.within;
     if (line) {
         *session.Options().err << "\n";
+        if (passed) {
+            *session.Options().err << "within Δu′v′ " << Fixed(options.tolerance, 4) << " for "
+                                   << readings.back().inRow << " readings\n";
+        }
     }
-    throw ToolFailure("the white was not within Δu′v′ " + Fixed(options.tolerance, 4) + " for " +
-                      std::to_string(options.within) + " readings in a row in " +
-                      std::to_string(options.maximum) + " readings");
+    if (format == OutputFormat::Cgats) {
+        const Keywords measured = MeasurementKeywords(session, chosen, options.display);
+        *session.Options().out << WhitePointCgats(measured, table) << "\n";
+    }
+    if (!options.plot.empty()) {
+        std::vector<OrvcxyY_t> path;
+        for (const WhiteReading &white : readings) {
+            path.push_back(white.guidance.measured);
+        }
+        WriteFileAtomically(options.plot,
+                            WhitePointPlot(path, target, options.tolerance, options.target));
+    }
+    if (!passed) {
+        throw ToolFailure("the white was not within Δu′v′ " + Fixed(options.tolerance, 4) +
+                          " for " + std::to_string(options.within) + " readings in a row in " +
+                          std::to_string(options.maximum) + " readings");
+    }
 }
 
 } // namespace
@@ -315,14 +389,18 @@ void AddUniformityCommands(CLI::App &app, GlobalOptions &options)
     whiteCommand->add_option("--readings", white->within, "Readings in a row within the tolerance")
         ->check(WholeNumber(1, 1000))
         ->capture_default_str();
-    whiteCommand->add_option("--primaries", white->primaries,
-                             "Split the white among the display's primaries, measured first "
-                             "(measured), or assume BT.709's (bt709)")
+    whiteCommand
+        ->add_option("--primaries", white->primaries,
+                     "Split the white among the display's primaries, measured first "
+                     "(measured), or assume BT.709's (bt709)")
         ->check(CLI::IsMember({"measured", "bt709"}))
         ->capture_default_str();
     whiteCommand->add_option("--max", white->maximum, "Give up (exit 1) after this many readings")
         ->check(WholeNumber(1, 100000))
         ->capture_default_str();
+    whiteCommand->add_option("--plot", white->plot,
+                             "Write an SVG picture: the readings' path in u′v′ around the target, "
+                             "with the tolerance circle and the daylight and Planckian loci");
     OnRun(whiteCommand, options, [white](Session &session) { RunWhitePoint(session, *white); });
 }
 

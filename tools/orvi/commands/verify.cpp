@@ -161,7 +161,7 @@ std::array<double, 2> Limits(const std::string &text)
 }
 
 void Report(Session &session, const std::vector<Checked> &checked, const OrvcDeltaESummary_t &s,
-            const VerifyOptions &options)
+            const VerifyOptions &options, const Keywords &measured)
 {
     const OutputFormat format = session.Options().format;
     std::ostream &out = *session.Options().out;
@@ -174,13 +174,14 @@ void Report(Session &session, const std::vector<Checked> &checked, const OrvcDel
                             CgatsNumber(c.expected.X), CgatsNumber(c.expected.Y),
                             CgatsNumber(c.expected.Z), CgatsNumber(c.deltaE)});
         }
-        out << ToolTable("Orvi display verification",
-                         {{"EXPECTED", options.expect},
-                          {"DE2000_AVERAGE", CgatsNumber(s.average)},
-                          {"DE2000_MAXIMUM", CgatsNumber(s.maximum)},
-                          {"DE2000_PERCENTILE_95", CgatsNumber(s.percentile95)},
-                          {"LIMITS", options.limits},
-                          {"VERDICT", s.passed ? "pass" : "fail"}},
+        Keywords keywords = measured;
+        keywords.insert(keywords.end(), {{"EXPECTED", options.expect},
+                                         {"DE2000_AVERAGE", CgatsNumber(s.average)},
+                                         {"DE2000_MAXIMUM", CgatsNumber(s.maximum)},
+                                         {"DE2000_PERCENTILE_95", CgatsNumber(s.percentile95)},
+                                         {"LIMITS", options.limits},
+                                         {"VERDICT", s.passed ? "pass" : "fail"}});
+        out << ToolTable("Orvi display verification", keywords,
                          {"SAMPLE_ID", "RGB_R", "RGB_G", "RGB_B", "XYZ_X", "XYZ_Y", "XYZ_Z",
                           "EXPECTED_XYZ_X", "EXPECTED_XYZ_Y", "EXPECTED_XYZ_Z", "DE2000"},
                          sets)
@@ -249,7 +250,10 @@ void RunVerify(Session &session, const VerifyOptions &options)
                             limits[1], &summary) != OrvcOk) {
         throw UsageError("the patch set has no patch");
     }
-    Report(session, checked, summary, options);
+    // Only the CGATS table says how it was measured.
+    const bool cgats = session.Options().format == OutputFormat::Cgats;
+    Report(session, checked, summary, options,
+           cgats ? MeasurementKeywords(session, chosen, options.display) : Keywords{});
     if (!options.plot.empty()) {
         std::vector<VerifiedPatch> patches;
         for (const Checked &c : checked) {

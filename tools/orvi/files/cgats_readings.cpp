@@ -38,6 +38,33 @@ void Require(OrvcStatus_t status, const char *why)
     }
 }
 
+// A table of this tool: DESCRIPTOR, ORIGINATOR "orvi" and CREATED, then the keywords given.
+void AddToolTable(OrvcCgats_t *cgats, const ToolTableParts &parts, const std::string &created)
+{
+    char why[512] = "";
+    OrvcCgatsTable_t *table = nullptr;
+    Require(OrvcCgatsAddTable(cgats, "CGATS.17", &table, why, sizeof why), why);
+    Keywords all = {{"DESCRIPTOR", parts.descriptor}, {"ORIGINATOR", "orvi"}, {"CREATED", created}};
+    all.insert(all.end(), parts.keywords.begin(), parts.keywords.end());
+    for (const auto &[name, value] : all) {
+        Require(OrvcCgatsSetKeyword(table, name.c_str(), value.c_str(), why, sizeof why), why);
+    }
+    std::vector<const char *> names;
+    for (const std::string &field : parts.fields) {
+        names.push_back(field.c_str());
+    }
+    Require(OrvcCgatsSetFields(table, static_cast<uint32_t>(names.size()), names.data(), why,
+                               sizeof why),
+            why);
+    for (const auto &set : parts.sets) {
+        std::vector<const char *> cells;
+        for (const std::string &cell : set) {
+            cells.push_back(cell.c_str());
+        }
+        Require(OrvcCgatsAddSet(table, cells.data(), why, sizeof why), why);
+    }
+}
+
 } // namespace
 
 std::string WrittenCgats(OrvcCgats_t *cgats)
@@ -51,35 +78,21 @@ std::string WrittenCgats(OrvcCgats_t *cgats)
     return text;
 }
 
-// A table of this tool: DESCRIPTOR, ORIGINATOR "orvi" and CREATED, then the keywords given.
 std::string ToolTable(const std::string &descriptor, const Keywords &keywords,
                       const std::vector<std::string> &fields,
                       const std::vector<std::vector<std::string>> &sets)
 {
+    return ToolTables({{descriptor, keywords, fields, sets}});
+}
+
+std::string ToolTables(const std::vector<ToolTableParts> &tables)
+{
     OrvcCgats_t *created = nullptr;
     Require(OrvcCgatsCreate(&created), "out of memory");
     const std::unique_ptr<OrvcCgats_t, void (*)(OrvcCgats_t *)> cgats(created, OrvcCgatsFree);
-    char why[512] = "";
-    OrvcCgatsTable_t *table = nullptr;
-    Require(OrvcCgatsAddTable(created, "CGATS.17", &table, why, sizeof why), why);
-    Keywords all = {{"DESCRIPTOR", descriptor}, {"ORIGINATOR", "orvi"}, {"CREATED", CreatedNow()}};
-    all.insert(all.end(), keywords.begin(), keywords.end());
-    for (const auto &[name, value] : all) {
-        Require(OrvcCgatsSetKeyword(table, name.c_str(), value.c_str(), why, sizeof why), why);
-    }
-    std::vector<const char *> names;
-    for (const std::string &field : fields) {
-        names.push_back(field.c_str());
-    }
-    Require(OrvcCgatsSetFields(table, static_cast<uint32_t>(names.size()), names.data(), why,
-                               sizeof why),
-            why);
-    for (const auto &set : sets) {
-        std::vector<const char *> cells;
-        for (const std::string &cell : set) {
-            cells.push_back(cell.c_str());
-        }
-        Require(OrvcCgatsAddSet(table, cells.data(), why, sizeof why), why);
+    const std::string now = CreatedNow();
+    for (const ToolTableParts &parts : tables) {
+        AddToolTable(created, parts, now);
     }
     return WrittenCgats(created);
 }
@@ -103,6 +116,11 @@ std::string CgatsNumber(double value)
     char text[ORVC_NUMBER_TEXT_SIZE];
     OrvcCgatsFormatNumber(value, text, sizeof text);
     return text;
+}
+
+std::string CgatsDefined(bool defined, double value)
+{
+    return defined ? CgatsNumber(value) : "nan";
 }
 
 std::string MeasureCgats(const std::vector<Record> &readings)

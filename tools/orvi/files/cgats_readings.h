@@ -23,19 +23,29 @@ std::string MeasureCgats(const std::vector<Record> &readings);
 std::string FlickerCgats(const OrvcFlickerResult_t &result, const std::vector<uint8_t> &samples,
                          uint8_t interval);
 
-// A CGATS.17 table of this tool: DESCRIPTOR, ORIGINATOR "orvi" and CREATED, then the keywords
-// given, the fields and the sets.
 // The CGATS text of a file held by the colour library, numbers written round-trip exact.
 std::string WrittenCgats(OrvcCgats_t *cgats);
 
+// One CGATS.17 table of this tool: DESCRIPTOR, ORIGINATOR "orvi" and CREATED, then the keywords
+// given, the fields and the sets.
+struct ToolTableParts {
+    std::string descriptor;
+    std::vector<std::pair<std::string, std::string>> keywords;
+    std::vector<std::string> fields;
+    std::vector<std::vector<std::string>> sets;
+};
 std::string ToolTable(const std::string &descriptor,
                       const std::vector<std::pair<std::string, std::string>> &keywords,
                       const std::vector<std::string> &fields,
                       const std::vector<std::vector<std::string>> &sets);
+// Several such tables, one after the other in one file.
+std::string ToolTables(const std::vector<ToolTableParts> &tables);
 
 // The time now in UTC, ISO 8601 (a CGATS file's CREATED keyword).
 std::string CreatedNow();
 // A number as a CGATS cell, round-trip exact ("nan" for a NaN).
 std::string CgatsNumber(double value);
+// The same where the value is defined, "nan" where it is not.
+std::string CgatsDefined(bool defined, double value);
 
 } // namespace orvi::tool

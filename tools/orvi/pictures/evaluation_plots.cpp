@@ -44,7 +44,84 @@ void DrawDrift(SvgWriter &svg, const PlotFrame &frame, const std::vector<OrvcGre
     svg.Polyline(trace, kDrift);
 }
 
+const SvgStyle kBar = {"#000", 0.8, "#1f77b4", ""};
+const SvgStyle kBound = {"#e41a1c", 1.6, "none", "5 3"};
+const SvgStyle kWhisker = {"#000", 1.4, "none", ""};
+
+// A decade grid from 10^yMin to 10^yMax, each line labelled with its luminance.
+void DrawDecades(SvgWriter &svg, const PlotFrame &frame)
+{
+    for (double decade = frame.yMin; decade <= frame.yMax + 1e-9; decade += 1.0) {
+        svg.Line(frame.Map(frame.xMin, decade), frame.Map(frame.xMax, decade),
+                 {"#ddd", 1.0, "none", ""});
+        char label[32];
+        std::snprintf(label, sizeof label, "%g", std::pow(10.0, decade));
+        const auto [px, py] = frame.Map(frame.xMin, decade);
+        svg.Text({px - 6, py + 4}, label, 11, SvgAnchor::End);
+    }
+}
+
+// One reading's bar in slot 0 (white) or 1 (black): up to Y with a whisker over Y ± its
+// bound, or, for a bound, a dashed outline up to it with an arrow pointing down.
+void DrawLuminanceBar(SvgWriter &svg, const PlotFrame &frame, int slot, const std::string &name,
+                      double Y, double uncertainty, bool bound)
+{
+    const double middle = slot + 0.5;
+    const auto [left, bottom] = frame.Map(middle - 0.25, frame.yMin);
+    const auto [right, top] = frame.Map(middle + 0.25, std::log10(Y));
+    svg.Rect({left, top}, right - left, bottom - top, bound ? kBound : kBar,
+             {{"data-reading", name}});
+    const double x = frame.Map(middle, 0.0).first;
+    if (bound) {
+        const double tip = std::min(bottom - 6.0, top + 60.0);
+        svg.Line({x, top + 8.0}, {x, tip}, {"#e41a1c", 1.6, "none", ""});
+        svg.Polyline({{x - 6.0, tip - 8.0}, {x, tip}, {x + 6.0, tip - 8.0}},
+                     {"#e41a1c", 1.6, "none", ""});
+    } else {
+        const double high = frame.Map(middle, std::log10(Y + uncertainty)).second;
+        const double low =
+            frame.Map(middle, std::log10(std::max(Y - uncertainty, std::pow(10.0, frame.yMin))))
+                .second;
+        svg.Line({x, low}, {x, high}, kWhisker);
+        svg.Line({x - 8.0, low}, {x + 8.0, low}, kWhisker);
+        svg.Line({x - 8.0, high}, {x + 8.0, high}, kWhisker);
+    }
+    char value[96];
+    const int decimals = Y >= 10.0 ? 2 : 4;
+    if (bound) {
+        std::snprintf(value, sizeof value, "below %.*f cd/m²", decimals, Y);
+    } else {
+        std::snprintf(value, sizeof value, "%.*f ± %.*f cd/m²", decimals, Y, decimals, uncertainty);
+    }
+    svg.Text({x, bottom + 18}, name, 12, SvgAnchor::Middle);
+    svg.Text({x, bottom + 34}, value, 11, SvgAnchor::Middle, bound ? "#e41a1c" : "#000");
+}
+
 } // namespace
+
+std::string ContrastPlot(const OrvcContrast_t &contrast)
+{
+    const bool resolved = contrast.blackResolved != 0;
+    const double lowest = resolved ? contrast.blackY - contrast.blackUncertainty : contrast.blackY;
+    const double top = std::ceil(std::log10((contrast.whiteY + contrast.whiteUncertainty) * 1.2));
+    const double bottom = std::max(std::floor(std::log10(lowest)) - 1.0, top - 10.0);
+    const PlotFrame frame = {90.0, 50.0, 400.0, 320.0, 0.0, 2.0, bottom, top};
+    SvgWriter svg(540.0, 440.0);
+    char title[128];
+    if (resolved) {
+        std::snprintf(title, sizeof title, "Contrast %.0f:1 (%.0f to %.0f)", contrast.ratio,
+                      contrast.ratioLow, contrast.ratioHigh);
+    } else {
+        std::snprintf(title, sizeof title, "Contrast at least %.0f:1 (the black too dark to read)",
+                      contrast.ratio);
+    }
+    svg.Text({frame.left, 24}, title, 14);
+    DrawDecades(svg, frame);
+    DrawLuminanceBar(svg, frame, 0, "white", contrast.whiteY, contrast.whiteUncertainty, false);
+    DrawLuminanceBar(svg, frame, 1, "black", contrast.blackY, contrast.blackUncertainty, !resolved);
+    frame.DrawBox(svg, "luminance-frame", "", "cd/m² (log)");
+    return svg.Document();
+}
 
 std::string GreyscalePlot(const std::vector<OrvcGreyStep_t> &steps,
                           const OrvcGreyscaleSummary_t &summary, const OrvcToneTarget_t &target)
@@ -122,7 +199,11 @@ std::string UniformityPlot(const std::vector<UniformityCellPlot> &cells, double 
         char label[48];
         std::snprintf(label, sizeof label, "%+.1f %%", cell.deviationPercent);
         svg.Text({left + step / 2, top + step / 2 - 4}, label, 12, SvgAnchor::Middle);
-        std::snprintf(label, sizeof label, "%.4f", cell.deltaUpVp);
+        if (std::isfinite(cell.deltaUpVp)) {
+            std::snprintf(label, sizeof label, "%.4f", cell.deltaUpVp);
+        } else {
+            std::snprintf(label, sizeof label, "no chromaticity");
+        }
         svg.Text({left + step / 2, top + step / 2 + 12}, label, 11, SvgAnchor::Middle, "#555");
     }
     for (size_t i = 0; i < levels.size(); ++i) {

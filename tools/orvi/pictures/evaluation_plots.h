@@ -11,6 +11,11 @@
 
 namespace orvi::tool {
 
+// White and black luminance as bars on a log scale, each with its uncertainty, a black that is
+// not a reading as a dashed bar up to the bound it lies below; the ratio in the title. An SVG
+// document.
+std::string ContrastPlot(const OrvcContrast_t &contrast);
+
 // Relative luminance (Y − black) / (white − black) of each step as points and the target's as
 // a curve, above Δu′v′ from the white of each step. An SVG document.
 std::string GreyscalePlot(const std::vector<OrvcGreyStep_t> &steps,
@@ -31,7 +36,7 @@ struct UniformityCellPlot {
     double level;
     uint32_t column, row, side;
     double deviationPercent;
-    double deltaUpVp;
+    double deltaUpVp; // NaN: the cell has no chromaticity
     bool passed;
 };
 

@@ -48,6 +48,12 @@ void PlotFrame::Draw(SvgWriter &svg, const std::string &id, double xStep, double
         const auto [px, py] = Map(xMin, y);
         svg.Text({px - 6, py + 4}, TickLabel(y), 11, SvgAnchor::End);
     }
+    DrawBox(svg, id, xName, yName);
+}
+
+void PlotFrame::DrawBox(SvgWriter &svg, const std::string &id, const std::string &xName,
+                        const std::string &yName) const
+{
     svg.Text({left + width / 2, top + height + 34}, xName, 13, SvgAnchor::Middle);
     svg.Text({left - 8, top - 8}, yName, 13, SvgAnchor::End);
     svg.Rect({left, top}, width, height, kFrame,

@@ -17,6 +17,9 @@ struct PlotFrame {
     // Grid lines and labels every xStep and yStep from the minimum, axis names, and the frame.
     void Draw(SvgWriter &svg, const std::string &id, double xStep, double yStep,
               const std::string &xName, const std::string &yName) const;
+    // The axis names and the frame alone, for a picture that draws its own grid.
+    void DrawBox(SvgWriter &svg, const std::string &id, const std::string &xName,
+                 const std::string &yName) const;
 };
 
 } // namespace orvi::tool
