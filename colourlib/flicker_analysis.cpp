@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "colourlib/flicker_lines.h"
+#include "colourlib/flicker_phase.h"
 
 namespace orvi::colourlib {
 namespace {
@@ -23,11 +24,24 @@ constexpr int kExtremeSamples = 5;
 constexpr double kSteadyAtMostPercent = 5.0;
 constexpr double kLowestReferenceBin = 4.0; // four periods in the capture
 constexpr double kLineUncertaintyBins = 0.3;
+constexpr size_t kStrongLinesTried = 3;
 constexpr double kConfirmShare = 0.6;
 constexpr double kConfirmToleranceBins = 0.5;
 constexpr int kHarmonicsWeighed = 16;
 constexpr double kCleanPull = 0.02;
 constexpr double kFewestPeriodsForMetrics = 2.0;
+// A capture that holds a period of a frequency can tell whether its samples repeat at it.
+constexpr double kFewestPeriodsToJudge = 1.0;
+// Captures whose typical dispersion at a frequency is at most this repeat at it (noise and the
+// 8-bit steps of a faint modulation stay well below; a wrong frequency gives 0.5 to 1).
+constexpr double kRepeatingDispersion = 0.3;
+// Captures whose averaged waveform swings at least this share of the widest one's join its
+// extremes.
+constexpr double kNearlyWidest = 0.95;
+// A frequency is judged by at least this many captures holding a period of it, or by the
+// fastest capture: a slower one alone cannot tell a flicker from a beat of a faster one with its
+// own rate.
+constexpr size_t kFewestJudges = 2;
 
 double Rate(const OrvcFlickerCapture_t &capture)
 {
@@ -159,32 +173,41 @@ struct Estimate {
     double uncertainty;
 };
 
-// The fundamental: the lowest of the captures' own fundamentals (each from a capture that holds
-// four periods of it or more) that the other captures confirm with a line of nearly their
-// strongest's strength where it folds to (a pulse train's fundamental is its strongest line; a
-// capture with few periods of a slow flicker offers a harmonic instead, and a slow capture folds
-// a fast flicker down to an alias, whose line the faster captures lack). A candidate that no other
-// capture can check comes last. None when no candidate is confirmed.
-std::optional<Estimate> ConfirmedFundamental(const std::vector<View> &views)
+// A capture's line as a candidate fundamental, where the capture holds four periods of it.
+void AddCandidate(const View &view, const SpectralLine &line, std::vector<Estimate> &tier)
 {
-    std::optional<Estimate> checked, unchecked;
+    if (line.bin >= kLowestReferenceBin) {
+        tier.push_back({line.bin * HertzPerBin(*view.capture),
+                        kLineUncertaintyBins * HertzPerBin(*view.capture)});
+    }
+}
+
+// The candidate fundamentals in tiers, each tried only where none of the one before repeats:
+// the captures' own fundamentals that the other captures confirm with a line of nearly their
+// strongest's strength where it folds to; those no other capture can check; those a capture that
+// could show them lacks (its samples may catch a narrow pulse too rarely to show its line); and
+// the captures' strongest lines (a narrow pulse's folded harmonics can outshine its fundamental).
+std::array<std::vector<Estimate>, 4> CandidateFundamentals(const std::vector<View> &views)
+{
+    std::array<std::vector<Estimate>, 4> tiers;
     for (const View &view : views) {
         if (!view.modulated) {
             continue;
         }
-        const std::optional<SpectralLine> line = FundamentalLine(view.m);
-        if (!line || line->bin < kLowestReferenceBin) {
-            continue;
+        if (const std::optional<SpectralLine> line = FundamentalLine(view.m)) {
+            std::vector<Estimate> found;
+            AddCandidate(view, *line, found);
+            for (const Estimate &candidate : found) {
+                const int confirmations =
+                    Confirmations(views, view, candidate.hertz, candidate.uncertainty);
+                tiers[confirmations > 0 ? 0 : confirmations == 0 ? 1 : 2].push_back(candidate);
+            }
         }
-        const Estimate candidate{line->bin * HertzPerBin(*view.capture),
-                                 kLineUncertaintyBins * HertzPerBin(*view.capture)};
-        const int confirmations = Confirmations(views, view, candidate.hertz, candidate.uncertainty);
-        std::optional<Estimate> &slot = confirmations > 0 ? checked : unchecked;
-        if (confirmations >= 0 && (!slot || candidate.hertz < slot->hertz)) {
-            slot = candidate;
+        for (const SpectralLine &line : StrongestLines(view.m, kStrongLinesTried)) {
+            AddCandidate(view, line, tiers[3]);
         }
     }
-    return checked ? checked : unchecked;
+    return tiers;
 }
 
 // The leakage of a line `distance` bins away into a rectangular-window peak, as it pulls the
@@ -210,9 +233,9 @@ double FoldedHarmonicPull(const View &view, double hertz)
     return (pull + kCleanPull) * hertzPerBin;
 }
 
-// The fundamental refined from the capture whose rate folds the fewest harmonics near it; a
+// A candidate's line refined from the capture whose rate folds the fewest harmonics near it; a
 // second round judges the rates at the refined frequency.
-double RefinedFrequency(const std::vector<View> &views, Estimate estimate)
+Estimate RefinedLine(const std::vector<View> &views, Estimate estimate)
 {
     for (int round = 0; round < 2; ++round) {
         double bestPull = 1e300;
@@ -228,44 +251,166 @@ double RefinedFrequency(const std::vector<View> &views, Estimate estimate)
         }
         estimate = best;
     }
-    return estimate.hertz;
+    return estimate;
 }
 
-// Percent flicker, the contrast percentage, RMS flicker and flicker index over the whole periods
-// of the capture with the most samples per period among those that hold two periods or more.
-void WholePeriodMetrics(const std::vector<View> &views, double hertz, OrvcFlickerResult_t &result)
+// The modulated captures that hold at least `periods` periods of `hertz`.
+std::vector<const OrvcFlickerCapture_t *> CapturesHolding(const std::vector<View> &views,
+                                                          double hertz, double periods)
+{
+    std::vector<const OrvcFlickerCapture_t *> captures;
+    for (const View &view : views) {
+        if (view.modulated && kCaptureSamples * hertz / Rate(*view.capture) >= periods) {
+            captures.push_back(view.capture);
+        }
+    }
+    return captures;
+}
+
+// A candidate fundamental moved to where the captures that hold two periods of it lay over one
+// repeating waveform best (within twice its line's uncertainty; unlike a line's place, not pulled
+// by the harmonics a capture folds near it), and the typical dispersion there of those that hold a
+// period (their median).
+struct Fit {
+    double hertz;
+    double dispersion;
+    size_t judges; // the captures that hold a period of it
+    bool fastestJudges; // the fastest capture is among them
+};
+
+Fit RepeatingFit(const std::vector<View> &views, const Estimate &candidate)
+{
+    const Estimate line = RefinedLine(views, candidate);
+    const std::vector<const OrvcFlickerCapture_t *> searched =
+        CapturesHolding(views, line.hertz, kFewestPeriodsForMetrics);
+    const std::vector<const OrvcFlickerCapture_t *> judges =
+        CapturesHolding(views, line.hertz, kFewestPeriodsToJudge);
+    if (searched.empty()) {
+        return {line.hertz, 1.0, 0, false};
+    }
+    if (views.size() == 1) {
+        // A lone capture's samples can meet too few phases of a period to place it better than
+        // its line does, and there is no other to check it against.
+        return {line.hertz, 0.0, 1, true};
+    }
+    const double hertz = LeastDispersedFrequency(searched, line.hertz - 2.0 * line.uncertainty,
+                                                 line.hertz + 2.0 * line.uncertainty);
+    return {hertz, TypicalDispersion(judges, hertz), judges.size(),
+            judges.front() == views.front().capture};
+}
+
+// The fundamental: the first tier's candidate at which the captures repeat (their mean
+// dispersion small), the one that the most captures judge, and of those the highest. A candidate
+// that is a folded harmonic (the 100 us grid of every capture folds a harmonic to the same place
+// in all of them) does not repeat; a slow beat between a fast flicker and a slow capture's rate
+// repeats in that capture alone; a waveform that repeats at f repeats at f / 2 as well, hence the
+// highest. Where no candidate repeats, the lowest of the first tier that has any; none without
+// a candidate.
+std::optional<double> Fundamental(const std::vector<View> &views)
+{
+    for (const std::vector<Estimate> &tier : CandidateFundamentals(views)) {
+        std::optional<Fit> chosen;
+        for (const Estimate &candidate : tier) {
+            const Fit fit = RepeatingFit(views, candidate);
+                    const bool better = !chosen || fit.judges > chosen->judges ||
+                                (fit.judges == chosen->judges && fit.hertz > chosen->hertz);
+            const bool judged = fit.judges >= kFewestJudges || fit.fastestJudges;
+            if (fit.dispersion <= kRepeatingDispersion && judged && better) {
+                chosen = fit;
+            }
+        }
+        if (chosen) {
+            return chosen->hertz;
+        }
+    }
+    return std::nullopt;
+}
+
+// The samples of a capture that make up whole periods of `hertz` (all of them for under one).
+int WholePeriodSamples(const OrvcFlickerCapture_t &capture, double hertz)
+{
+    const double samplesPerPeriod = Rate(capture) / hertz;
+    const double periods = std::floor(kCaptureSamples / samplesPerPeriod);
+    return periods >= 1.0 ? std::clamp(static_cast<int>(std::lround(periods * samplesPerPeriod)),
+                                       1, kCaptureSamples)
+                          : kCaptureSamples;
+}
+
+// The extremes of the waveform one period averages to over the whole periods of the captures
+// (each phase's level the mean of the samples at that phase, so the capture noise averages out
+// of them instead of widening the swing): of the modulated captures that hold two periods or
+// more, the mean over those that swing nearly as wide as the widest (their samples meet the most
+// phases, and a sample interval long against the period smooths them least); the longest
+// capture's when none holds two periods.
+WaveformExtremes AveragedExtremes(const std::vector<View> &views, double hertz)
+{
+    std::vector<WaveformExtremes> seen;
+    double widest = 0.0;
+    for (const View &view : views) {
+        const double periods = kCaptureSamples * hertz / Rate(*view.capture);
+        const std::vector<PhaseLevel> profile =
+            PhaseProfile(*view.capture, hertz, WholePeriodSamples(*view.capture, hertz));
+        // A capture whose samples meet only a few phases (a period a whole number of sampling
+        // intervals long) can miss the extremes.
+        if (view.modulated && periods >= kFewestPeriodsForMetrics &&
+            profile.size() >= kPhaseBins / 2) {
+            seen.push_back(ProfileExtremes(profile));
+            widest = std::max(widest, seen.back().high - seen.back().low);
+        }
+    }
+    if (seen.empty()) {
+        const OrvcFlickerCapture_t &longest = *views.back().capture;
+        return ProfileExtremes(PhaseProfile(longest, hertz, WholePeriodSamples(longest, hertz)));
+    }
+    WaveformExtremes sum{0.0, 0.0};
+    int count = 0;
+    for (const WaveformExtremes &extremes : seen) {
+        if (extremes.high - extremes.low >= kNearlyWidest * widest) {
+            sum.low += extremes.low;
+            sum.high += extremes.high;
+            ++count;
+        }
+    }
+    return {sum.low / count, sum.high / count};
+}
+
+// The capture with the most samples per period among those that hold two periods or more (the
+// longest when none does): its samples over whole periods give the RMS and the flicker index.
+const OrvcFlickerCapture_t &DensestCapture(const std::vector<View> &views, double hertz)
 {
     const View *chosen = nullptr;
     for (const View &view : views) {
         const double periods = kCaptureSamples * hertz / Rate(*view.capture);
-        if (periods >= kFewestPeriodsForMetrics && (chosen == nullptr || view.capture->interval < chosen->capture->interval)) {
+        if (periods >= kFewestPeriodsForMetrics &&
+            (chosen == nullptr || view.capture->interval < chosen->capture->interval)) {
             chosen = &view;
         }
     }
-    if (chosen == nullptr) {
-        chosen = &views.back(); // the longest capture
+    return chosen != nullptr ? *chosen->capture : *views.back().capture;
+}
+
+// Percent flicker and the contrast percentage from the averaged waveform's extremes; RMS flicker
+// and the flicker index, which noise hardly moves, from the samples over whole periods.
+void WholePeriodMetrics(const std::vector<View> &views, double hertz, OrvcFlickerResult_t &result)
+{
+    const OrvcFlickerCapture_t &densest = DensestCapture(views, hertz);
+    const int count = WholePeriodSamples(densest, hertz);
+    const double mean = Mean(densest.samples, count);
+    const WaveformExtremes extremes = AveragedExtremes(views, hertz);
+    if (!(mean > 0.0) || !(extremes.high > 0.0)) {
+        return; // every sample at the dark level: no ratio to report
     }
-    const double samplesPerPeriod = Rate(*chosen->capture) / hertz;
-    const double periods = std::floor(kCaptureSamples / samplesPerPeriod);
-    const int count = periods >= 1.0
-                          ? std::clamp(static_cast<int>(std::lround(periods * samplesPerPeriod)), 1,
-                                       kCaptureSamples)
-                          : kCaptureSamples;
-    const uint8_t *samples = chosen->capture->samples;
-    const double mean = Mean(samples, count);
-    const Extremes extremes = RobustExtremes(samples, count);
-    double squares = 0.0, above = 0.0, total = 0.0;
+    double squares = 0.0, above = 0.0;
     for (int n = 0; n < count; ++n) {
-        const double deviation = samples[n] - mean;
+        const double deviation = densest.samples[n] - mean;
         squares += deviation * deviation;
         above += std::max(0.0, deviation);
-        total += samples[n];
     }
     const double swing = extremes.high - extremes.low;
     result.percentFlicker = 100.0 * swing / (extremes.high + extremes.low);
     result.contrastPercent = 100.0 * swing / mean;
     result.rmsPercent = 100.0 * std::sqrt(squares / count) / mean;
-    result.flickerIndex = above / total;
+    result.flickerIndex = above / (mean * count);
 }
 
 } // namespace
@@ -309,13 +454,13 @@ OrvcFlickerResult_t AnalyseFlicker(const OrvcFlickerCapture_t *captures, size_t 
         result.verdict = detectable <= kSteadyAtMostPercent ? OrvcFlickerSteady : OrvcFlickerTooDim;
         return result;
     }
-    const std::optional<Estimate> estimate = ConfirmedFundamental(views);
-    if (!estimate) {
+    const std::optional<double> fundamental = Fundamental(views);
+    if (!fundamental) {
         result.verdict = OrvcFlickerBeyondRange;
         return result;
     }
     result.verdict = OrvcFlickerMeasured;
-    result.frequencyHz = RefinedFrequency(views, *estimate);
+    result.frequencyHz = *fundamental;
     WholePeriodMetrics(views, result.frequencyHz, result);
     result.ieee1789 = Ieee1789Class(result.frequencyHz, result.percentFlicker);
     return result;

@@ -91,6 +91,20 @@ std::optional<SpectralLine> StrongestLine(const Magnitudes &m, int from, int to)
     return strongest;
 }
 
+std::vector<SpectralLine> StrongestLines(const Magnitudes &m, size_t count)
+{
+    std::vector<SpectralLine> lines;
+    for (int k = kLowestFundamentalBin; k < kSpectrumBins; ++k) {
+        if (LocalMaximum(m, k)) {
+            lines.push_back(LineAt(m, k));
+        }
+    }
+    std::sort(lines.begin(), lines.end(),
+              [](const SpectralLine &a, const SpectralLine &b) { return a.amplitude > b.amplitude; });
+    lines.resize(std::min(lines.size(), count));
+    return lines;
+}
+
 std::optional<SpectralLine> LineNear(const Magnitudes &m, double bin, double tolerance)
 {
     const double from = std::ceil(bin - tolerance);

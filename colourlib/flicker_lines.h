@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace orvi::colourlib {
 
@@ -23,6 +24,9 @@ struct SpectralLine {
 
 // The strongest local maximum with its peak bin in [from, to].
 std::optional<SpectralLine> StrongestLine(const Magnitudes &m, int from, int to);
+
+// The `count` strongest local maxima from bin 2 on, strongest first.
+std::vector<SpectralLine> StrongestLines(const Magnitudes &m, size_t count);
 
 // The strongest line within `tolerance` bins of `bin`.
 std::optional<SpectralLine> LineNear(const Magnitudes &m, double bin, double tolerance);

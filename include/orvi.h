@@ -1641,8 +1641,8 @@ ORVI_API OrviStatus_t OrviMeasureAmbient(void *handle, double yxyz[4]);
  * - Samples are taken at instants: a flicker at a multiple of 1000 Hz, or pulses shorter than
  *   the 1 ms between samples at a frequency that divides 1000 Hz, can escape the first capture.
  *   Pulse-width modulation at 10 % or 90 % duty is the hardest case: where the 1 ms grid meets
- *   its pulse only at a few phases (near 250, 333, 400 and 500 Hz) the result can be a hertz or
- *   two off, or a whole multiple or fraction of the frequency.
+ *   its pulse only at a few phases (near 250, 300, 333, 400 and 500 Hz) the result can be a hertz
+ *   or two off, or a whole multiple or fraction of the frequency.
  * For frequencies with a fraction, up to about 4 kHz, percent flicker and risk classes use the
  * flicker analysis of liborvi-colour (OrvcMeasureFlicker()).
  * @param handle Instrument handle; the firmware version must be known to be 538 or later (read by

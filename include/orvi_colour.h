@@ -420,7 +420,7 @@ typedef enum OrvcFlickerVerdict_t {
     OrvcFlickerSteady = 1,     /**< No modulation of detectablePercent or more in any capture. */
     OrvcFlickerTooDim = 2,     /**< No modulation seen, but the light is too dim for the 8-bit captures to show one of 5 %: the light may flicker. */
     OrvcFlickerSaturated = 3,  /**< A capture reached the top of its range (3 samples or more at 255): the flicker cannot be measured. */
-    OrvcFlickerBeyondRange = 4 /**< A modulation was seen but its fundamental was not found below 5 kHz consistently at all rates (a higher or aperiodic flicker). */
+    OrvcFlickerBeyondRange = 4 /**< A modulation was seen but no frequency below 5 kHz at which the captures repeat (an aperiodic flicker, or pulses shorter than the 100 µs between samples that the captures catch too rarely). */
 } OrvcFlickerVerdict_t;
 
 /** Risk classes of the recommended practice of IEEE 1789-2015 (modulation % against f). */
@@ -459,11 +459,17 @@ typedef struct OrvcFlickerResult_t {
 
 /**
  * Analyse captures of one light (pure: no instrument is involved). At least one capture must
- * hold several periods of the flicker; the frequency is taken from the capture that shows its
- * fundamental unfolded with four periods or more and confirmed at the folded place in every
- * other capture that shows a modulation, then refined from the capture whose rate folds the
- * fewest harmonics near it. The other metrics come from the capture with the most samples per
- * period among those holding two whole periods or more.
+ * hold several periods of the flicker. The candidates for the fundamental are the captures' own
+ * fundamentals (each from a capture holding four periods or more), those confirmed at their
+ * folded place in the other captures first; each is moved to where the captures, laid over its
+ * periods, repeat best, and the fundamental is the candidate at which they repeat (judged by two
+ * captures holding a period of it, or by the fastest one), the most captures judging, the
+ * highest of those. Percent flicker and the contrast percentage take the extremes of the waveform
+ * the whole periods average to (the mean of the samples at each phase), so sample noise does not
+ * widen them; RMS flicker and flicker index come from the samples over whole periods of the
+ * capture with the most samples per period among those holding two periods or more.
+ * Every capture samples on the instrument's 100 µs grid: a flicker at f above 5 kHz gives exactly
+ * the samples of its fold |f − 10 kHz × round(f / 10 kHz)|, and is reported as that frequency.
  * @param captures The captures, any order; intervals 1..255.
  * @param count 1..#ORVC_FLICKER_MAX_CAPTURES.
  * @param[out] result The result; written on #OrvcOk.

@@ -111,6 +111,9 @@ double SamplesPerPeriodOfMetrics(double hertz)
     return 1e4 / 40.0 / hertz;
 }
 
+// The relative noise of a virtual instrument as it is created, with which its captures are noisy.
+constexpr double kDefaultNoise = 0.001;
+
 class OrvcFlickerMeasureTest : public orvi_test::OpenInstrumentTest {
 protected:
     void Configure(OrviVirtualInstrument_t *inst) override
@@ -145,10 +148,12 @@ TEST_F(OrvcFlickerMeasureTest, MetricsMatchTheWaveformsFrom20HzTo4kHz)
         int waveform;
         double duty, depth;
     };
-    const Shape shapes[] = {{OrviVirtualSine, 0.5, 0.3}, {OrviVirtualSine, 0.5, 1.0},
-                            {OrviVirtualSquare, 0.5, 0.8}, {OrviVirtualSquare, 0.2, 1.0},
-                            {OrviVirtualSquare, 0.75, 0.4}};
+    const Shape shapes[] = {{OrviVirtualSine, 0.5, 0.3},    {OrviVirtualSine, 0.5, 1.0},
+                            {OrviVirtualSquare, 0.5, 0.8},  {OrviVirtualSquare, 0.2, 1.0},
+                            {OrviVirtualSquare, 0.75, 0.4}, {OrviVirtualSquare, 0.1, 0.6},
+                            {OrviVirtualSquare, 0.9, 1.0}};
     const int models[] = {OrviVirtualCaptureInstantaneous, OrviVirtualCaptureIntegrated};
+    OrviVirtualSetNoise(instrument, kDefaultNoise, 1); // the capture noise of a default instrument
     int index = 0;
     for (int model : models) {
         OrviVirtualSetCaptureModel(instrument, model, 1.0); // a 20 % duty peaks at 250
@@ -164,6 +169,13 @@ TEST_F(OrvcFlickerMeasureTest, MetricsMatchTheWaveformsFrom20HzTo4kHz)
                                  << "model " << model << ", waveform " << shape.waveform
                                  << " duty " << shape.duty << " depth " << shape.depth << ", "
                                  << hertz << " Hz, call " << call);
+                    // A pulse (or gap) shorter than the 100 us between the fastest capture's
+                    // samples may be caught too rarely to find its fundamental.
+                    const bool subSample = shape.waveform == OrviVirtualSquare &&
+                                           std::fmin(shape.duty, 1.0 - shape.duty) / hertz < 1e-4;
+                    if (subSample && r.verdict == OrvcFlickerBeyondRange) {
+                        continue;
+                    }
                     ASSERT_EQ(r.verdict, OrvcFlickerMeasured);
                     EXPECT_NEAR(r.frequencyHz, hertz, 0.005 * hertz);
                     const bool smoothed = model == OrviVirtualCaptureIntegrated &&

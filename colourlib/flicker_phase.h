@@ -1,0 +1,49 @@
+// Captures laid over the periods of a frequency: how far they stray from one repeating waveform
+// (to refine the frequency), and the waveform they average to (for the metrics).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "orvi_colour.h"
+
+namespace orvi::colourlib {
+
+constexpr int kPhaseBins = 32;
+
+// The spread within phase bins over the capture's whole spread, for its first `count` samples laid
+// over periods of `hertz`: near 0 at the frequency the capture repeats at, however its samples
+// meet the waveform; about 1 - bins / count elsewhere; 1 for a flat capture.
+double PhaseDispersion(const OrvcFlickerCapture_t &capture, double hertz, int count);
+
+// The median of the captures' dispersions at `hertz`: one capture whose samples meet a pulse's
+// edge exactly at its bounds (and so see it only by rounding) does not decide it.
+double TypicalDispersion(const std::vector<const OrvcFlickerCapture_t *> &captures, double hertz);
+
+// The frequency in [from, to] at which the captures together stray least from one repeating
+// waveform: searched first with the shortest capture, then with each longer one added on a grid
+// fine enough for it, around the best so far.
+double LeastDispersedFrequency(const std::vector<const OrvcFlickerCapture_t *> &captures,
+                               double from, double to);
+
+// One phase bin of a waveform averaged over periods: the mean of its samples and that mean's
+// standard error (from their spread within the bin and their rounding to whole counts).
+struct PhaseLevel {
+    double mean;
+    double error;
+};
+
+// The levels of the phase bins of a period of `hertz` over the first `count` samples; bins no
+// sample falls in are left out.
+std::vector<PhaseLevel> PhaseProfile(const OrvcFlickerCapture_t &capture, double hertz, int count);
+
+// The waveform's top and bottom levels: each the mean of the levels within three standard errors
+// of the highest (lowest) one, so that the noise of the bins of a flat top (bottom) does not push
+// the extreme outwards.
+struct WaveformExtremes {
+    double low;
+    double high;
+};
+WaveformExtremes ProfileExtremes(const std::vector<PhaseLevel> &profile);
+
+} // namespace orvi::colourlib
