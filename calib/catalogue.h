@@ -12,8 +12,8 @@ constexpr char kFromBufferName[] = "<From Buffer>";
 // Mapped entries stop here, so that the user entry always finds room.
 constexpr uint32_t kMappedEntryLimit = kCatalogueCapacity - 1;
 
-// EDRStatus::Ok, or EDRStatus::CannotOpen when a mapped or user display-data file cannot be read, or a mapped
-// name does not fit an entry's path (the catalogue then ends there); EDRStatus::OutOfMemory when the
+// EDRStatus::Ok, or CannotOpen when a mapped or user display-data file cannot be read, or a
+// mapped name does not fit an entry's path (the catalogue then ends there); OutOfMemory when the
 // mapping file does not fit in memory. currentEntry becomes the generic entry, or the identity
 // when the instrument holds no sensitivities.
 EDRStatus RebuildCatalogue(CQuor2OrviCalibrator &instrument);

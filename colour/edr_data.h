@@ -72,13 +72,13 @@ public:
     CEDRData(const CEDRData &) = delete;
     CEDRData &operator=(const CEDRData &) = delete;
 
-    // EDRStatus::Ok, EDRStatus::AlreadyLoaded, EDRStatus::CannotOpen (also for a null or empty buffer), or a reading
-    // failure from EDRStatus::ShortHeader to EDRStatus::BadRecordTag (EDRStatus::OutOfMemory when memory runs out). A
-    // failure leaves the store empty.
+    // Ok, AlreadyLoaded, CannotOpen (also for a null or empty buffer), or a reading failure from
+    // ShortHeader to BadRecordTag (OutOfMemory when memory runs out). A failure leaves the store
+    // empty.
     EDRStatus ReadDataFile(const char *path, bool applyCorrection);
     EDRStatus ReadDataBuffer(const uint8_t *data, uint32_t length, bool applyCorrection);
-    // N and the address of record index's values (valid until Release): EDRStatus::Ok, EDRStatus::NotLoaded,
-    // EDRStatus::MissingOutput, EDRStatus::IndexOutOfRange or EDRStatus::NoSpectra.
+    // N and the address of record index's values (valid until Release): Ok, NotLoaded,
+    // MissingOutput, IndexOutOfRange or NoSpectra.
     EDRStatus GetSpectralData(int32_t index, int32_t *count, const double **values) const;
     // Multiplies every 351-value spectrum by the correction factors, when spectra and a correction
     // record of 351 factors were read; any other correction record is not applied.

@@ -24,8 +24,16 @@ ORVI_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 clang-14 lld-14 llvm-14
 # For building the Debian packages and checking them (scripts/package-test).
 ORVI_PACKAGING_PACKAGES=(dpkg-dev file lintian python3-pip python3-setuptools python3-wheel)
 
+# Every log line carries the minutes and seconds since the run began (the first script that
+# sourced this file; the scripts it starts share its start), so a log shows where the time goes.
+if [[ -z "${ORVI_RUN_START:-}" ]]; then
+    ORVI_RUN_START="$(date +%s)"
+    export ORVI_RUN_START
+fi
+
 orvi_log() {
-    printf '\n=== %s\n' "$*"
+    local elapsed=$(($(date +%s) - ORVI_RUN_START))
+    printf '\n=== [%02d:%02d] %s\n' $((elapsed / 60)) $((elapsed % 60)) "$*"
 }
 
 # The packages of the arguments that are not installed.
@@ -64,20 +72,31 @@ orvi_require_packages() {
     apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
 }
 
-# Build directory and CMake options of each configuration.
+# Build directory and CMake options of each configuration, one option a line (a value may hold
+# spaces).
 orvi_build_dir() {
     printf '%s/%s\n' "$ORVI_BUILD_ROOT" "$1"
 }
 
 orvi_configure_options() {
     case "$1" in
-    release) echo "-DCMAKE_BUILD_TYPE=Release -DORVI_BUILD_BENCH=ON -DORVI_CHECK_DOCS=ON -DORVI_RENDER_TESTS=ON" ;;
-    sanitize) echo "-DCMAKE_BUILD_TYPE=Debug -DORVI_SANITIZE=ON" ;;
+    # No precompiled header (tests/CMakeLists.txt): with it GCC 12 would not warn of out-of-bounds
+    # string copies in the test suites.
+    release) printf '%s\n' -DCMAKE_BUILD_TYPE=Release -DORVI_BUILD_BENCH=ON -DORVI_CHECK_DOCS=ON -DORVI_RENDER_TESTS=ON \
+        -DORVI_PRECOMPILE_HEADERS=OFF ;;
+    # Line tables only (-g1): the sanitizers' reports name file and line, and full debug
+    # information would cost a tenth of the build.
+    sanitize) printf '%s\n' -DCMAKE_BUILD_TYPE=Debug -DORVI_SANITIZE=ON -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 ;;
     # ThreadSanitizer: the library, the virtual instrument and the suites that drive them from
     # several threads, and liborvi-colour's suite, optimised since instrumented code runs several
-    # times slower.
-    tsan) echo "-DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVI_SANITIZE_THREAD=ON -DORVI_BUILD_TOOLS=OFF -DORVI_BUILD_EXAMPLES=OFF -DORVI_TEST_SUITES=threads;interface;sim;colourlib" ;;
-    windows) echo "-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=$ORVI_ROOT/cmake/mingw-w64-x86_64.cmake -DORVI_MSVC_IMPORT_LIBRARIES=ON -DORVI_GTEST_SOURCE_DIR=/usr/src/googletest" ;;
+    # times slower (-O1 builds in two thirds of the time of -O2), line tables only as for
+    # sanitize; no precompiled header, as for release.
+    tsan) printf '%s\n' -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DORVI_SANITIZE_THREAD=ON -DORVI_BUILD_TOOLS=OFF \
+        -DORVI_BUILD_EXAMPLES=OFF "-DORVI_TEST_SUITES=threads;interface;sim;colourlib" \
+        -DORVI_PRECOMPILE_HEADERS=OFF ;;
+    windows) printf '%s\n' -DCMAKE_BUILD_TYPE=Release "-DCMAKE_TOOLCHAIN_FILE=$ORVI_ROOT/cmake/mingw-w64-x86_64.cmake" \
+        -DORVI_MSVC_IMPORT_LIBRARIES=ON -DORVI_GTEST_SOURCE_DIR=/usr/src/googletest ;;
     *)
         echo "unknown configuration: $1" >&2
         return 1
@@ -138,22 +157,22 @@ orvi_cli11_prefix() {
 orvi_build() {
     local config="$1"
     shift
-    local dir options
+    local dir options=()
     dir="$(orvi_build_dir "$config")"
-    options="$(orvi_configure_options "$config")"
+    orvi_configure_options "$config" >/dev/null || return 1
+    mapfile -t options < <(orvi_configure_options "$config")
     if [[ "$config" == windows ]]; then
         orvi_fetch_debian_source lcms2 src/cmscgats.c || return 1
         orvi_fetch_debian_source cpp-httplib httplib.h || return 1
-        options+=" -DORVI_LCMS2_SOURCE_DIR=$ORVI_BUILD_ROOT/sources/lcms2/source"
-        options+=" -DORVI_HTTPLIB_SOURCE_DIR=$ORVI_BUILD_ROOT/sources/cpp-httplib/source"
-        options+=" -DCLI11_DIR=$(orvi_cli11_prefix)/share/cmake/CLI11"
+        options+=("-DORVI_LCMS2_SOURCE_DIR=$ORVI_BUILD_ROOT/sources/lcms2/source")
+        options+=("-DORVI_HTTPLIB_SOURCE_DIR=$ORVI_BUILD_ROOT/sources/cpp-httplib/source")
+        options+=("-DCLI11_DIR=$(orvi_cli11_prefix)/share/cmake/CLI11")
     fi
     orvi_log "Building $config in $dir"
     mkdir -p "$dir"
     local log="$dir/build.log" status=0
     {
-        # shellcheck disable=SC2086 # options is a list of words
-        cmake -S "$ORVI_ROOT" -B "$dir" -G Ninja -DORVI_WERROR=ON $options &&
+        cmake -S "$ORVI_ROOT" -B "$dir" -G Ninja -DORVI_WERROR=ON "${options[@]}" &&
             cmake --build "$dir" --parallel "$ORVI_JOBS" "$@"
     } >"$log" 2>&1 || status=$?
     # The console gets what is not a progress line: warnings and errors in full.

@@ -29,9 +29,9 @@ LIBRARY = {
     "interface": {"base", "link", "colour", "instrument", "memory", "measure", "calib", "open"},
 }
 # Beside the library: the virtual instrument keeps its own reading of the protocol and takes only
-# the shared crypto, the byte-order helpers and the built-in reference tables; the tool is a client of the public headers
-# only (its flicker captures go through the capture export); liborvi-colour takes orvi.h and the
-# built-in reference tables only.
+# the shared crypto, the byte-order helpers and the built-in reference tables; the tool is a
+# client of the public headers only (its flicker captures go through the capture export);
+# liborvi-colour takes orvi.h and the built-in reference tables only.
 OTHERS = {
     "sim": {"base/crypto/hmac_sha256.h", "base/little_endian.h", "colour/default_cmf.h",
             "colour/wavelength_grid.h", "colour/data/d65.h"},

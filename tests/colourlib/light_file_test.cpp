@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -98,10 +99,12 @@ class SpectrumFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The same test may run at once in other builds on this machine: one suffix per process.
+        static const std::string run = std::to_string(std::random_device{}());
         folder = std::filesystem::temp_directory_path() /
-                 ("orvc_spectrum_" + std::string(::testing::UnitTest::GetInstance()
-                                                     ->current_test_info()
-                                                     ->name()));
+                 ("orvc_spectrum_" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                  "_" + run);
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,10 +67,12 @@ class PatchCommandTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        log =
-            std::filesystem::temp_directory_path() /
-            ("orvi_patch_command_" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".txt");
+        // The same test may run at once in other builds on this machine: one suffix per process.
+        static const std::string run = std::to_string(std::random_device{}());
+        log = std::filesystem::temp_directory_path() /
+              ("orvi_patch_command_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               run + ".txt");
         std::filesystem::remove(log);
     }
     void TearDown() override { std::filesystem::remove(log); }

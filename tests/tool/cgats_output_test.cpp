@@ -149,14 +149,32 @@ TEST_F(CgatsOutputTest, FlickerCaptureIsOneSetPerSample)
     EXPECT_EQ(samples, record.at("samples"));
 }
 
+// Refused before the command runs: a command that writes a file or changes the instrument's
+// memory leaves nothing behind.
 TEST_F(CgatsOutputTest, CgatsIsRefusedWhereNoTableIsDefined)
 {
-    for (const auto &args :
-         std::vector<std::vector<std::string>>{{"--simulate", "--format", "cgats", "info"},
-                                               {"--simulate", "--format", "cgats", "flicker"}}) {
+    std::ofstream(Path("patches.csv")) << "100,0.64,0.33,300,20,5\n100,0.3,0.6,30,400,10\n"
+                                          "100,0.15,0.06,15,6,500\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string untouched; // a file the command would write
+    } cases[] = {
+        {{"info"}, ""},
+        {{"flicker"}, ""},
+        {{"profile", "-o", Path("display.icc"), "--steps", "3"}, Path("display.icc")},
+        {{"fit", Path("patches.csv"), "--ccmx", Path("m.ccmx")}, Path("m.ccmx")},
+        {{"memory", "reset", "--yes", "--backup", Path("backup.bin")}, Path("backup.bin")},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = {"--simulate", "--format", "cgats"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
         const auto run = RunTool(args);
-        EXPECT_EQ(run.exitCode, 2) << args.back();
-        EXPECT_NE(run.err.find("cgats"), std::string::npos) << run.err;
+        EXPECT_EQ(run.exitCode, 2) << c.args.front() << ": " << run.err;
+        EXPECT_NE(run.err.find("--format cgats"), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        if (!c.untouched.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(c.untouched)) << c.args.front();
+        }
     }
 }
 

@@ -32,6 +32,8 @@ TEST(UsageTest, UsageErrorsAreSentencesNamingTheOptionAndWhatItAllows)
         {{"--simulate", "measure", "--integration", "1000"},
          "--integration: '1000' is not allowed"},
         {{"--simulate", "measure", "--target", "0"}, "use a number greater than 0 (s)"},
+        {{"--simulate", "contrast", "--min", "-5"},
+         "--min: '-5' is not allowed: use a number greater than 0; see 'orvi contrast --help'"},
         {{"--simulate", "measure", "--count", "2", "--interval", "1e308"},
          "--interval: '1e308' is not allowed: use a number from 0 to 86400 (s; a day)"},
         {{"--simulate", "led", "--time1", "100"}, "--time1: 100 s is too long: at most 11.14 s"},

@@ -10,6 +10,16 @@ namespace orvi::tool {
 
 namespace {
 
+// The commands with a CGATS table of their own (flicker's needs --samples, which it checks).
+constexpr const char *kCgatsCommands[] = {"measure", "flicker",    "contrast",  "greyscale",
+                                          "verify",  "uniformity", "whitepoint"};
+
+[[noreturn]] void RefuseCgats()
+{
+    throw UsageError("--format cgats is for measure, flicker --samples, contrast, greyscale, "
+                     "verify, uniformity and whitepoint");
+}
+
 std::string HumanNumber(double value)
 {
     char text[32];
@@ -91,12 +101,23 @@ std::string ExactNumber(double value)
     return std::string(text, result.ptr);
 }
 
+void RefuseCgatsUnlessWritten(const std::string &command, OutputFormat format)
+{
+    if (format != OutputFormat::Cgats) {
+        return;
+    }
+    for (const char *name : kCgatsCommands) {
+        if (command == name) {
+            return;
+        }
+    }
+    RefuseCgats();
+}
+
 RecordWriter::RecordWriter(OutputFormat format, std::ostream &out) : format(format), out(out)
 {
     if (format == OutputFormat::Cgats) {
-        throw UsageError(
-            "--format cgats is for measure, flicker --samples, contrast, greyscale, verify, "
-            "uniformity and whitepoint");
+        RefuseCgats();
     }
 }
 

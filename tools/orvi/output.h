@@ -19,6 +19,10 @@ enum class OutputFormat {
     Cgats
 };
 
+// Throws UsageError when the format is Cgats and the command (by name) has no table of its own,
+// so that the command is refused before it measures or changes anything.
+void RefuseCgatsUnlessWritten(const std::string &command, OutputFormat format);
+
 // No value: null in JSON, an empty cell in CSV, "—" in text.
 using NoValue = std::monostate;
 

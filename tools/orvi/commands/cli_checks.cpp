@@ -78,6 +78,12 @@ std::string UnknownCommand(const std::vector<std::string> &extras)
     return "";
 }
 
+// " (s)" after a number's description, nothing for a number without a unit.
+std::string InUnit(const std::string &unit)
+{
+    return unit.empty() ? "" : " (" + unit + ")";
+}
+
 } // namespace
 
 CLI::Validator OneOf(const std::vector<std::string> &names)
@@ -118,7 +124,7 @@ CLI::Validator WholeNumber(long long low, long long high)
 
 CLI::Validator PositiveNumber(const std::string &unit)
 {
-    return NumberCheck("a number greater than 0 (" + unit + ")", [](double v) { return v > 0.0; });
+    return NumberCheck("a number greater than 0" + InUnit(unit), [](double v) { return v > 0.0; });
 }
 
 CLI::Validator PositiveNumberUpTo(double high, const std::string &unit, const std::string &why)
@@ -132,7 +138,7 @@ CLI::Validator PositiveNumberUpTo(double high, const std::string &unit, const st
 
 CLI::Validator NonNegativeNumber(const std::string &unit)
 {
-    return NumberCheck("a number of 0 or more (" + unit + ")", [](double v) { return v >= 0.0; });
+    return NumberCheck("a number of 0 or more" + InUnit(unit), [](double v) { return v >= 0.0; });
 }
 
 CLI::Validator NonNegativeNumberUpTo(double high, const std::string &unit, const std::string &why)

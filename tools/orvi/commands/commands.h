@@ -7,11 +7,13 @@
 
 namespace orvi::tool {
 
-// Runs `run` on a fresh session when the command is chosen.
+// Runs `run` on a fresh session when the command is chosen; a format the command cannot write is
+// refused first.
 template <class Run>
 void OnRun(CLI::App *command, GlobalOptions &options, Run run)
 {
-    command->callback([&options, run] {
+    command->callback([&options, run, command] {
+        RefuseCgatsUnlessWritten(command->get_name(), options.format);
         Session session(options);
         run(session);
     });
