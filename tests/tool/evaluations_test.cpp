@@ -192,6 +192,20 @@ TEST_F(EvaluationsTest, CgatsTablesReadBackWithLittleCmsAndAgreeWithTheJson)
          {},
          {{"TARGET", "5000"}, {"MAXIMUM_READINGS", "2"}, {"VERDICT", "fail"}}},
         {{"whitepoint"}, 0, 1, 3, 3, {{"WITHIN_IN_A_ROW", "within"}}, {}, {{"VERDICT", "pass"}}},
+        {{"--display-white", "25000", "whitepoint", "--max", "2"},
+         1,
+         1,
+         2,
+         2,
+         {{"XYZ_Y", "Y"},
+          {"XYY_X", "x"},
+          {"DELTA_UPVP", "delta_uv"},
+          {"DE2000", "delta_e2000"},
+          {"R_CHANGE_PERCENT", "R_change"},
+          {"WITHIN_IN_A_ROW", "within"},
+          {"RANGE", "range"}},
+         {},
+         {{"VERDICT", "fail"}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.command[0] + " " + std::to_string(c.sets));
@@ -357,8 +371,8 @@ TEST(EvaluationOutputTest, EvaluationsShowEachReadingsRangeAndLeaveOutWhatItCann
     struct Case {
         std::vector<std::string> command;
         std::vector<Row> rows;
-        size_t summary;      // the index of the summary record
-        std::string leftOut; // its left_out
+        size_t summary;      // the index of the summary record; whitepoint: the readings
+        std::string leftOut; // its left_out; empty: no summary record
         int exitCode;
         std::string named; // in the failure's sentence
     };
@@ -378,6 +392,18 @@ TEST(EvaluationOutputTest, EvaluationsShowEachReadingsRangeAndLeaveOutWhatItCann
         {{bright[0], bright[1], "uniformity", "--grey", "50"},
          {{4, "over", {"delta_uv"}, {"Y", "deviation"}}, {14, "ok", {}, {"delta_uv"}}},
          9, "9", 1, "every cell of the white is over range"},
+        {{"whitepoint"},
+         {{2, "ok", {}, {"x", "y", "delta_uv", "delta_e2000", "R_change", "B_change"}}},
+         3, "", 0, ""},
+        // Only an ok reading counts: an under one within the tolerance does not end the run.
+        {{"--display-white", "0.5", "whitepoint", "--readings", "1", "--tolerance", "0.01", "--max",
+          "2"},
+         {{1, "under", {}, {"x", "y", "delta_uv", "delta_e2000", "G_change"}}},
+         2, "", 1, "the last reading is under range"},
+        {{bright[0], bright[1], "whitepoint", "--max", "3"},
+         {{2, "over", {"x", "y", "delta_uv", "delta_e2000", "R_change", "G_change", "B_change"},
+           {"Y"}}},
+         3, "", 1, "the last reading is over range"},
     };
     for (const Case &c : cases) {
         std::vector<std::string> json = {"--simulate", "--format", "json"};
@@ -391,8 +417,12 @@ TEST(EvaluationOutputTest, EvaluationsShowEachReadingsRangeAndLeaveOutWhatItCann
         EXPECT_EQ(csvRun.exitCode, c.exitCode);
         EXPECT_NE(jsonRun.err.find(c.named), std::string::npos);
         const auto records = ParseJsonLines(jsonRun.out);
-        ASSERT_GT(records.size(), c.summary);
-        EXPECT_EQ(records[c.summary].at("left_out"), c.leftOut);
+        if (c.leftOut.empty()) {
+            EXPECT_EQ(records.size(), c.summary);
+        } else {
+            ASSERT_GT(records.size(), c.summary);
+            EXPECT_EQ(records[c.summary].at("left_out"), c.leftOut);
+        }
         // CSV: the first table's rows come first, under their header, as in JSON.
         const auto csvRows = orvi_test::ParseCsv(csvRun.out);
         for (const Row &row : c.rows) {
@@ -507,9 +537,10 @@ TEST_F(EvaluationsTest, VerifyReportsMeasuredAndExpectedSideBySideAndFailsAtItsL
     EXPECT_STREQ(cmsIT8GetProperty(it8, "VERDICT"), "fail");
     EXPECT_STREQ(cmsIT8GetProperty(it8, "PATCH_SOURCE"), "virtual display");
     EXPECT_EQ(cmsIT8GetPropertyDbl(it8, "NUMBER_OF_SETS"), 3.0);
-    for (const char *field : {"XYZ_Y", "EXPECTED_XYZ_Y", "DE2000"}) {
+    for (const char *field : {"XYZ_Y", "EXPECTED_XYZ_Y", "DE2000", "RANGE"}) {
         EXPECT_GE(cmsIT8FindDataFormat(it8, field), 0) << field;
     }
+    EXPECT_STREQ(cmsIT8GetData(it8, "cyan", "RANGE"), "ok");
     // Cyan's expected Y is sRGB's share of green and blue at the measured white.
     const double expected = cmsIT8GetDataDbl(it8, "cyan", "EXPECTED_XYZ_Y");
     const double measured = cmsIT8GetDataDbl(it8, "cyan", "XYZ_Y");

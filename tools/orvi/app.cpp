@@ -80,7 +80,7 @@ constexpr const char *kEvaluationKeywords =
     "value is not defined.";
 const std::map<std::string, std::string> kCgatsTables = {
     {"verify", "a set per patch: SAMPLE_ID, RGB_R, RGB_G, RGB_B, XYZ_X, XYZ_Y, XYZ_Z (measured), "
-               "EXPECTED_XYZ_X, EXPECTED_XYZ_Y, EXPECTED_XYZ_Z, DE2000; keywords EXPECTED, "
+               "EXPECTED_XYZ_X, EXPECTED_XYZ_Y, EXPECTED_XYZ_Z, DE2000, RANGE; keywords EXPECTED, "
                "DE2000_AVERAGE, DE2000_MAXIMUM, DE2000_PERCENTILE_95, LIMITS."},
     {"contrast", "sets white and black: SAMPLE_ID, RGB_R, RGB_G, RGB_B (0-100), XYZ_X, XYZ_Y, "
                  "XYZ_Z, XYZ_Y_UNCERTAINTY, XYZ_Y_BELOW, RANGE; keywords WHITE_Y, BLACK_Y, "

@@ -113,6 +113,26 @@ void LeaveOutUnread(UniformityGrid &grid)
     summary.passed = summary.failedCells == 0 ? 1 : 0;
 }
 
+void LeaveOutUnread(WhiteReading &white)
+{
+    if (ChromaticityDefined(white.reading.verdict)) {
+        return;
+    }
+    OrvcWhiteGuidance_t &g = white.guidance;
+    g.measured = {kLeftOut, kLeftOut, white.reading.xyz.Y};
+    g.deltaUpVp = kLeftOut;
+    g.deltaE2000 = kLeftOut;
+    for (double &change : g.channelChangePercent) {
+        change = kLeftOut;
+    }
+}
+
+bool CountsTowardRun(const WhiteReading &white, double tolerance)
+{
+    return RangeOf(white.reading.verdict) == ReadingRange::Ok &&
+           white.guidance.deltaUpVp <= tolerance;
+}
+
 std::string OverRangeFailure(const std::vector<std::string> &names)
 {
     std::string list;

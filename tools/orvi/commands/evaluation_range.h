@@ -25,6 +25,14 @@ void LeaveOutUnread(std::vector<OrvcGreyStep_t> &steps, const std::vector<Displa
 // each cell over range or against a centre over range, and sums up the grid again.
 void LeaveOutUnread(UniformityGrid &grid);
 
+// Leaves out of a white-point reading without chromaticity (over range included) its x, y and
+// what comes of them: Δu′v′, ΔE2000 and the advice on R, G and B (NaN).
+void LeaveOutUnread(WhiteReading &white);
+
+// Whether a white-point reading counts toward a run within the tolerance: only an ok one, as an
+// under reading's x, y are uncertain by more than the tolerance and an over reading has none.
+bool CountsTowardRun(const WhiteReading &white, double tolerance);
+
 // The sentence of a verdict failed by readings over range, e.g. "step 4 (75 %) and step 5 (100 %)
 // are over range: ...".
 std::string OverRangeFailure(const std::vector<std::string> &names);

@@ -266,28 +266,44 @@ std::string Advice(const OrvcWhiteGuidance_t &g)
     return text.empty() ? " on target" : text;
 }
 
+// A figure left out of a reading (NaN): "—" in text, null in JSON, empty in CSV.
+Field::Value Figure(double value)
+{
+    return std::isnan(value) ? Field::Value(NoValue{}) : Field::Value(value);
+}
+
+std::string FigureText(double value, int decimals)
+{
+    return std::isnan(value) ? "—" : Fixed(value, decimals);
+}
+
 void ShowWhiteReading(Session &session, RecordWriter *records, uint32_t number,
                       const WhiteReading &white)
 {
     const OrvcWhiteGuidance_t &g = white.guidance;
+    const std::string range = RangeName(RangeOf(white.reading.verdict));
     if (records == nullptr) {
+        // A reading without chromaticity gives no advice.
+        const std::string advice = std::isnan(g.deltaUpVp) ? " —" : Advice(g);
         *session.Options().err << "\r" << number << ": Y " << Fixed(g.measured.Y, 2) << " x "
-                               << Fixed(g.measured.x, 4) << " y " << Fixed(g.measured.y, 4)
-                               << " Δu′v′ " << Fixed(g.deltaUpVp, 4) << " ΔE00 "
-                               << Fixed(g.deltaE2000, 2) << "  " << Advice(g) << "      "
-                               << std::flush;
+                               << FigureText(g.measured.x, 4) << " y "
+                               << FigureText(g.measured.y, 4) << " Δu′v′ "
+                               << FigureText(g.deltaUpVp, 4) << " ΔE00 "
+                               << FigureText(g.deltaE2000, 2) << "  " << advice << "  range "
+                               << range << "      " << std::flush;
         return;
     }
     records->Write({{"reading", static_cast<int64_t>(number), ""},
                     {"Y", g.measured.Y, "cd/m²"},
-                    {"x", g.measured.x, ""},
-                    {"y", g.measured.y, ""},
-                    {"delta_uv", g.deltaUpVp, ""},
-                    {"delta_e2000", g.deltaE2000, ""},
-                    {"R_change", g.channelChangePercent[0], "%"},
-                    {"G_change", g.channelChangePercent[1], "%"},
-                    {"B_change", g.channelChangePercent[2], "%"},
-                    {"within", static_cast<int64_t>(white.inRow), ""}});
+                    {"x", Figure(g.measured.x), ""},
+                    {"y", Figure(g.measured.y), ""},
+                    {"delta_uv", Figure(g.deltaUpVp), ""},
+                    {"delta_e2000", Figure(g.deltaE2000), ""},
+                    {"R_change", Figure(g.channelChangePercent[0]), "%"},
+                    {"G_change", Figure(g.channelChangePercent[1]), "%"},
+                    {"B_change", Figure(g.channelChangePercent[2]), "%"},
+                    {"within", static_cast<int64_t>(white.inRow), ""},
+                    {"range", range, ""}});
 }
 
 // The chromaticities the guidance splits the white among: the display's own, measured once
@@ -329,6 +345,22 @@ std::string PrimariesText(const std::optional<std::array<OrvcxyY_t, 3>> &primari
     return text;
 }
 
+// Why the last reading cannot end a run, when it is not a reading: "" when it is one.
+std::string LastReadingFailure(const WhiteReading &last)
+{
+    switch (RangeOf(last.reading.verdict)) {
+    case ReadingRange::Over:
+        return ": " + OverRangeFailure({"the last reading"});
+    case ReadingRange::Under:
+        return ": the last reading is under range (too little light for its Y within 5 % and "
+               "x, y within 0.01), so it cannot count: raise the display's luminance or "
+               "--integration";
+    case ReadingRange::Ok:
+        break;
+    }
+    return "";
+}
+
 void RunWhitePoint(Session &session, const WhitePointOptions &options)
 {
     const OrvcxyY_t target = ParseWhiteTarget(options.target);
@@ -350,11 +382,13 @@ void RunWhitePoint(Session &session, const WhitePointOptions &options)
            (readings.empty() || readings.back().inRow < options.within)) {
         WhiteReading white;
         white.reading = MeasureOnDisplay(session, chosen, options.display, {{1, 1, 1}})[0];
-        if (OrvcWhitePointGuidance(&white.reading.xyz, &target, split, &white.guidance) != OrvcOk) {
+        if (OrvcWhitePointGuidance(&white.reading.xyz, &target, split, &white.guidance) != OrvcOk &&
+            ChromaticityDefined(white.reading.verdict)) {
             throw ToolFailure("the white of this reading cannot be compared with the target");
         }
+        LeaveOutUnread(white);
         const uint32_t before = readings.empty() ? 0 : readings.back().inRow;
-        white.inRow = white.guidance.deltaUpVp <= options.tolerance ? before + 1 : 0;
+        white.inRow = CountsTowardRun(white, options.tolerance) ? before + 1 : 0;
         readings.push_back(white);
         if (line || records) {
             ShowWhiteReading(session, records.get(), static_cast<uint32_t>(readings.size()), white);
@@ -375,7 +409,9 @@ void RunWhitePoint(Session &session, const WhitePointOptions &options)
     if (!options.plot.empty()) {
         std::vector<OrvcxyY_t> path;
         for (const WhiteReading &white : readings) {
-            path.push_back(white.guidance.measured);
+            if (!std::isnan(white.guidance.measured.x)) {
+                path.push_back(white.guidance.measured);
+            }
         }
         WriteFileAtomically(options.plot,
                             WhitePointPlot(path, target, options.tolerance, options.target));
@@ -383,7 +419,8 @@ void RunWhitePoint(Session &session, const WhitePointOptions &options)
     if (!passed) {
         throw ToolFailure("the white was not within Δu′v′ " + Fixed(options.tolerance, 4) +
                           " for " + std::to_string(options.within) + " readings in a row in " +
-                          std::to_string(options.maximum) + " readings");
+                          std::to_string(options.maximum) + " readings" +
+                          LastReadingFailure(readings.back()));
     }
 }
 
@@ -414,14 +451,16 @@ void AddUniformityCommands(CLI::App &app, GlobalOptions &options)
     auto white = std::make_shared<WhitePointOptions>();
     CLI::App *whiteCommand = app.add_subcommand(
         "whitepoint", "Read the white again and again against a target, with which of R, G, B to "
-                      "raise or lower and by about how much, until it is within the tolerance");
+                      "raise or lower and by about how much, until it is within the tolerance; each "
+                      "reading shows its range, only an ok one counts toward the run, and one "
+                      "without chromaticity (over range) has no x, y, Δu′v′, ΔE2000 nor advice");
     AddSourceOptions(whiteCommand, white->display);
     whiteCommand->add_option("--target", white->target, "d65, a temperature K (daylight), or x,y")
         ->capture_default_str();
     whiteCommand->add_option("--tolerance", white->tolerance, "Δu′v′ that counts as on target")
         ->check(PositiveNumber(""))
         ->capture_default_str();
-    whiteCommand->add_option("--readings", white->within, "Readings in a row within the tolerance")
+    whiteCommand->add_option("--readings", white->within, "Readings in a row within the tolerance, each of them ok")
         ->check(WholeNumber(1, 1000))
         ->capture_default_str();
     whiteCommand

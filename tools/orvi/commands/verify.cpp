@@ -182,7 +182,8 @@ void Report(Session &session, const std::vector<Checked> &checked, const OrvcDel
                             CgatsNumber(c.patch.rgb[2]), CgatsNumber(c.measured.X),
                             CgatsNumber(c.measured.Y), CgatsNumber(c.measured.Z),
                             CgatsNumber(c.expected.X), CgatsNumber(c.expected.Y),
-                            CgatsNumber(c.expected.Z), CgatsDefined(!std::isnan(c.deltaE), c.deltaE)});
+                            CgatsNumber(c.expected.Z), CgatsDefined(!std::isnan(c.deltaE), c.deltaE),
+                            RangeName(c.range)});
         }
         Keywords keywords = measured;
         keywords.insert(keywords.end(), {{"EXPECTED", options.expect},
@@ -193,7 +194,7 @@ void Report(Session &session, const std::vector<Checked> &checked, const OrvcDel
                                          {"VERDICT", s.passed ? "pass" : "fail"}});
         out << ToolTable("Orvi display verification", keywords,
                          {"SAMPLE_ID", "RGB_R", "RGB_G", "RGB_B", "XYZ_X", "XYZ_Y", "XYZ_Z",
-                          "EXPECTED_XYZ_X", "EXPECTED_XYZ_Y", "EXPECTED_XYZ_Z", "DE2000"},
+                          "EXPECTED_XYZ_X", "EXPECTED_XYZ_Y", "EXPECTED_XYZ_Z", "DE2000", "RANGE"},
                          sets)
             << "\n";
         return;
