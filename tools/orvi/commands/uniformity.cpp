@@ -460,7 +460,9 @@ void AddUniformityCommands(CLI::App &app, GlobalOptions &options)
     whiteCommand->add_option("--tolerance", white->tolerance, "Δu′v′ that counts as on target")
         ->check(PositiveNumber(""))
         ->capture_default_str();
-    whiteCommand->add_option("--readings", white->within, "Readings in a row within the tolerance, each of them ok")
+    whiteCommand
+        ->add_option("--readings", white->within,
+                     "Readings in a row within the tolerance, each of them ok")
         ->check(WholeNumber(1, 1000))
         ->capture_default_str();
     whiteCommand
