@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -192,7 +193,7 @@ TEST_F(EvaluationsTest, CgatsTablesReadBackWithLittleCmsAndAgreeWithTheJson)
          {},
          {{"TARGET", "5000"}, {"MAXIMUM_READINGS", "2"}, {"VERDICT", "fail"}}},
         {{"whitepoint"}, 0, 1, 3, 3, {{"WITHIN_IN_A_ROW", "within"}}, {}, {{"VERDICT", "pass"}}},
-        {{"--display-white", "25000", "whitepoint", "--max", "2"},
+        {{"--display-white", "25000", "whitepoint", "--max", "2", "--primaries", "bt709"},
          1,
          1,
          2,
@@ -400,10 +401,14 @@ TEST(EvaluationOutputTest, EvaluationsShowEachReadingsRangeAndLeaveOutWhatItCann
           "2"},
          {{1, "under", {}, {"x", "y", "delta_uv", "delta_e2000", "G_change"}}},
          2, "", 1, "the last reading is under range"},
-        {{bright[0], bright[1], "whitepoint", "--max", "3"},
+        {{bright[0], bright[1], "whitepoint", "--max", "3", "--primaries", "bt709"},
          {{2, "over", {"x", "y", "delta_uv", "delta_e2000", "R_change", "G_change", "B_change"},
            {"Y"}}},
          3, "", 1, "the last reading is over range"},
+        // Advice split among primaries measured over range would steer wrong: none is given.
+        {{bright[0], bright[1], "whitepoint", "--max", "3"},
+         {},
+         0, "", 1, "the display's blue is over range"},
     };
     for (const Case &c : cases) {
         std::vector<std::string> json = {"--simulate", "--format", "json"};
@@ -477,6 +482,12 @@ TEST(EvaluationOutputTest, AUniformityCellWithoutChromaticityShowsNoNumber)
 TEST_F(EvaluationsTest, ProfilePredictsTheVirtualDisplaysTruthAndVerifyUsesIt)
 {
     const std::string icc = Path("display.icc");
+    // A display bright enough to put a sensor at its ceiling gets no profile, and no file.
+    const auto bright =
+        RunTool({"--simulate", "--display-white", "25000", "profile", "-o", icc});
+    EXPECT_EQ(bright.exitCode, 1);
+    EXPECT_NE(bright.err.find("the display's blue is over range"), std::string::npos) << bright.err;
+    EXPECT_FALSE(std::filesystem::exists(icc));
     const auto run = RunTool({"--simulate", "profile", "-o", icc});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::ifstream file(icc, std::ios::binary);

@@ -1,6 +1,7 @@
 #include "tools/orvi/commands/display_measure.h"
 
 #include "tools/orvi/commands/instrument_labels.h"
+#include "tools/orvi/commands/reading_range.h"
 #include "tools/orvi/files/cgats_readings.h"
 #include "tools/orvi/tool_error.h"
 
@@ -91,7 +92,19 @@ std::array<OrvcXYZ_t, 3> MeasurePrimaries(Session &session, ChosenSource &chosen
 {
     const std::vector<DisplayReading> readings =
         MeasureOnDisplay(session, chosen, options, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+    const char *const names[3] = {"red", "green", "blue"};
+    for (size_t c = 0; c < readings.size(); ++c) {
+        RefuseOverRange(readings[c], std::string("the display's ") + names[c]);
+    }
     return {readings[0].xyz, readings[1].xyz, readings[2].xyz};
+}
+
+void RefuseOverRange(const DisplayReading &reading, const std::string &name)
+{
+    if (RangeOf(reading.verdict) == ReadingRange::Over) {
+        throw ToolFailure(name + " is over range (a sensor at its ceiling no longer follows the "
+                                 "light): lower the display's luminance");
+    }
 }
 
 } // namespace orvi::tool

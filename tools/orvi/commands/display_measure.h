@@ -55,7 +55,11 @@ Keywords MeasurementKeywords(Session &session, const ChosenSource &chosen,
                              const DisplayOptions &options);
 
 // The display's full red, green and blue (RGB 1, 0, 0; 0, 1, 0; 0, 0, 1), measured in one run.
+// Throws ToolFailure when one is over range: what is built on them would not describe the display.
 std::array<OrvcXYZ_t, 3> MeasurePrimaries(Session &session, ChosenSource &chosen,
                                           const DisplayOptions &options);
+
+// Throws ToolFailure naming the reading ("the white") when a sensor was at its ceiling for it.
+void RefuseOverRange(const DisplayReading &reading, const std::string &name);
 
 } // namespace orvi::tool

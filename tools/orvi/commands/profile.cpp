@@ -44,6 +44,7 @@ void RunProfile(Session &session, const ProfileOptions &options)
     const std::array<OrvcXYZ_t, 3> primaries = MeasurePrimaries(session, chosen, options.display);
     const std::vector<DisplayReading> readings =
         MeasureOnDisplay(session, chosen, options.display, rgb);
+    RefuseOverRange(readings[0], "the white"); // the brightest patch: the rest are not over
     m.white = readings[0].xyz;
     m.black = readings[1].xyz;
     std::array<std::vector<OrvcXYZ_t>, 3> ramps;
