@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "orvi_colour.h"
@@ -75,15 +76,23 @@ void EvaluateStep(const OrvcToneTarget_t &target, const Reference &ref, double l
     }
 }
 
-void Summarise(const OrvcGreyStep_t *steps, uint32_t count, const Reference &ref,
-               OrvcGreyscaleSummary_t &summary)
+// Averages and maxima over the steps whose figure is defined; the white and black luminance are
+// those of the first steps at level 1 and 0 (0 without a black).
+void Summarise(const OrvcGreyStep_t *steps, uint32_t count, OrvcGreyscaleSummary_t &summary)
 {
     summary = OrvcGreyscaleSummary_t{};
-    summary.whiteY = ref.whiteY;
-    summary.blackY = ref.blackY;
     double gammaSum = 0.0, deltaESum = 0.0;
+    summary.maximumDeltaUpVp = std::numeric_limits<double>::quiet_NaN(); // until a step has one
+    bool white = false, black = false; // the first step at each level counts
     for (uint32_t i = 0; i < count; ++i) {
         const OrvcGreyStep_t &step = steps[i];
+        if (step.level == 1.0 && !white) {
+            summary.whiteY = step.xyz.Y;
+            white = true;
+        } else if (step.level == 0.0 && !black) {
+            summary.blackY = std::max(step.xyz.Y, 0.0);
+            black = true;
+        }
         if (step.gammaDefined) {
             ++summary.gammaSteps;
             gammaSum += step.gamma;
@@ -96,8 +105,10 @@ void Summarise(const OrvcGreyStep_t *steps, uint32_t count, const Reference &ref
                 summary.worstDeltaEStep = i;
             }
         }
-        if (step.chromaticityDefined) {
-            summary.maximumDeltaUpVp = std::max(summary.maximumDeltaUpVp, step.deltaUpVp);
+        if (step.chromaticityDefined && !std::isnan(step.deltaUpVp)) {
+            summary.maximumDeltaUpVp = std::isnan(summary.maximumDeltaUpVp)
+                                           ? step.deltaUpVp
+                                           : std::max(summary.maximumDeltaUpVp, step.deltaUpVp);
         }
         if (step.luminanceErrorDefined) {
             summary.maximumLuminanceErrorPercent =
@@ -163,7 +174,17 @@ extern "C" ORVC_API OrvcStatus_t OrvcEvaluateGreyscale(const double *levels,
         EvaluateStep(*target, ref, levels[i], measured[i], steps[i]);
     }
     if (summary != nullptr) {
-        Summarise(steps, count, ref, *summary);
+        Summarise(steps, count, *summary);
     }
+    return OrvcOk;
+}
+
+extern "C" ORVC_API OrvcStatus_t OrvcSummariseGreyscale(const OrvcGreyStep_t *steps, uint32_t count,
+                                                        OrvcGreyscaleSummary_t *summary)
+{
+    if (!NoneNull(steps, summary) || count == 0) {
+        return OrvcErrInvalidArgument;
+    }
+    Summarise(steps, count, *summary);
     return OrvcOk;
 }

@@ -1389,7 +1389,7 @@ typedef struct OrvcGreyscaleSummary_t {
     double averageDeltaE2000;  /**< their mean */
     double maximumDeltaE2000;  /**< their largest */
     uint32_t worstDeltaEStep;  /**< the index of that step */
-    double maximumDeltaUpVp;   /**< the largest Δu′v′ from the white */
+    double maximumDeltaUpVp;   /**< the largest Δu′v′ from the white (NaN when no step has one) */
     double maximumLuminanceErrorPercent; /**< the largest |luminance error| */
 } OrvcGreyscaleSummary_t;
 
@@ -1416,6 +1416,20 @@ ORVC_API OrvcStatus_t OrvcEvaluateGreyscale(const double *levels, const OrvcXYZ_
                                             const OrvcxyY_t *whitePoint, OrvcGreyStep_t *steps,
                                             OrvcGreyscaleSummary_t *summary, char *why,
                                             size_t whySize);
+
+/**
+ * Sum up greyscale steps as they are, e.g. after a caller has cleared the figures of readings
+ * that were not readings (the `…Defined` flags, or a Δu′v′ set to NaN): the averages and maxima of
+ * #OrvcGreyscaleSummary_t over the steps whose figure is defined, as OrvcEvaluateGreyscale()
+ * sums them. whiteY and blackY are the Y of the first steps at level 1 and 0 (0 when there is none);
+ * maximumDeltaUpVp is NaN when no step has a Δu′v′.
+ * @param steps    @p count steps
+ * @param count    at least 1
+ * @param summary  written on success
+ * @returns #OrvcOk; #OrvcErrInvalidArgument for a null pointer or no step.
+ */
+ORVC_API OrvcStatus_t OrvcSummariseGreyscale(const OrvcGreyStep_t *steps, uint32_t count,
+                                             OrvcGreyscaleSummary_t *summary);
 
 /** The colour space a verification expects of the display. */
 typedef struct OrvcColourSpace_t {

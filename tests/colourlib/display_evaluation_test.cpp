@@ -195,6 +195,41 @@ TEST(OrvcGreyscale, ErrorsAgainstTheTargetDriftAndWhitePoint)
     EXPECT_GT(steps[4].deltaE2000, 3.0);
 }
 
+// Summing up again after the figures of a step are cleared: the tinted step no longer leads, and
+// with no Δu′v′ left its maximum is not a number rather than 0.
+TEST(OrvcGreyscale, SummaryAgainCountsOnlyTheFiguresLeft)
+{
+    Ramp ramp = PowerRamp(5, 2.4, 100.0, 0.0);
+    OrvcxyY_t tinted = {0.3227, 0.3290, ramp.xyz[2].Y};
+    OrvcxyYToXYZ(&tinted, &ramp.xyz[2]);
+    const OrvcToneTarget_t target = {OrvcTonePower, 2.2};
+    std::vector<OrvcGreyStep_t> steps(5);
+    OrvcGreyscaleSummary_t before = {}, after = {};
+    ASSERT_EQ(OrvcEvaluateGreyscale(ramp.levels.data(), ramp.xyz.data(), 5, &target, nullptr,
+                                    steps.data(), &before, nullptr, 0),
+              OrvcOk);
+    steps[2].deltaEDefined = 0;
+    steps[2].gammaDefined = 0;
+    steps[2].deltaUpVp = std::nan("");
+    ASSERT_EQ(OrvcSummariseGreyscale(steps.data(), 5, &after), OrvcOk);
+    EXPECT_EQ(after.deltaESteps, before.deltaESteps - 1);
+    EXPECT_EQ(after.gammaSteps, before.gammaSteps - 1);
+    EXPECT_NE(after.worstDeltaEStep, 2u);
+    EXPECT_LT(after.maximumDeltaE2000, before.maximumDeltaE2000);
+    EXPECT_LT(after.maximumDeltaUpVp, 1e-9); // the other greys are at the white's chromaticity
+    EXPECT_NEAR(after.averageGamma, (steps[1].gamma + steps[3].gamma) / 2, 1e-12);
+    EXPECT_DOUBLE_EQ(after.whiteY, before.whiteY);
+    EXPECT_DOUBLE_EQ(after.blackY, before.blackY);
+    for (OrvcGreyStep_t &step : steps) {
+        step.chromaticityDefined = 0;
+    }
+    ASSERT_EQ(OrvcSummariseGreyscale(steps.data(), 5, &after), OrvcOk);
+    EXPECT_TRUE(std::isnan(after.maximumDeltaUpVp));
+    EXPECT_EQ(OrvcSummariseGreyscale(nullptr, 5, &after), OrvcErrInvalidArgument);
+    EXPECT_EQ(OrvcSummariseGreyscale(steps.data(), 0, &after), OrvcErrInvalidArgument);
+    EXPECT_EQ(OrvcSummariseGreyscale(steps.data(), 5, nullptr), OrvcErrInvalidArgument);
+}
+
 TEST(OrvcGreyscale, RefusesRampsWithoutAWhiteOrWithBadValues)
 {
     Ramp ramp = PowerRamp(3, 2.2, 100.0, 0.0);

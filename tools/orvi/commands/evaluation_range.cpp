@@ -31,42 +31,6 @@ void LeaveOutChromaticity(OrvcGreyStep_t &step)
     step.cctDefined = 0;
 }
 
-void SumUp(const std::vector<OrvcGreyStep_t> &steps, OrvcGreyscaleSummary_t &summary)
-{
-    OrvcGreyscaleSummary_t sum{};
-    sum.whiteY = summary.whiteY;
-    sum.blackY = summary.blackY;
-    double gammaSum = 0.0, deltaESum = 0.0;
-    sum.maximumDeltaUpVp = kLeftOut; // until a step has one
-    for (uint32_t i = 0; i < steps.size(); ++i) {
-        const OrvcGreyStep_t &step = steps[i];
-        if (step.gammaDefined) {
-            ++sum.gammaSteps;
-            gammaSum += step.gamma;
-        }
-        if (step.deltaEDefined) {
-            ++sum.deltaESteps;
-            deltaESum += step.deltaE2000;
-            if (sum.deltaESteps == 1 || step.deltaE2000 > sum.maximumDeltaE2000) {
-                sum.maximumDeltaE2000 = step.deltaE2000;
-                sum.worstDeltaEStep = i;
-            }
-        }
-        if (step.chromaticityDefined && !std::isnan(step.deltaUpVp)) {
-            sum.maximumDeltaUpVp = std::isnan(sum.maximumDeltaUpVp)
-                                       ? step.deltaUpVp
-                                       : std::max(sum.maximumDeltaUpVp, step.deltaUpVp);
-        }
-        if (step.luminanceErrorDefined) {
-            sum.maximumLuminanceErrorPercent =
-                std::max(sum.maximumLuminanceErrorPercent, std::fabs(step.luminanceErrorPercent));
-        }
-    }
-    sum.averageGamma = sum.gammaSteps ? gammaSum / sum.gammaSteps : 0.0;
-    sum.averageDeltaE2000 = sum.deltaESteps ? deltaESum / sum.deltaESteps : 0.0;
-    summary = sum;
-}
-
 } // namespace
 
 void LeaveOutUnread(std::vector<OrvcGreyStep_t> &steps, const std::vector<DisplayReading> &readings,
@@ -85,7 +49,7 @@ void LeaveOutUnread(std::vector<OrvcGreyStep_t> &steps, const std::vector<Displa
             steps[i].deltaUpVp = kLeftOut;
         }
     }
-    SumUp(steps, summary);
+    OrvcSummariseGreyscale(steps.data(), static_cast<uint32_t>(steps.size()), &summary);
 }
 
 void LeaveOutUnread(UniformityGrid &grid)
