@@ -28,12 +28,11 @@ std::vector<OrvcXYZ_t> Measure(OnDisplay &setup, const std::vector<OrvcPatch_t> 
     return xyz;
 }
 
-OrvcPatch_t Colour(double r, double g, double b)
+// A full-screen patch of the colour.
+OrvcPatch_t Colour(const std::array<double, 3> &rgb)
 {
     OrvcPatch_t patch{};
-    patch.rgb[0] = r;
-    patch.rgb[1] = g;
-    patch.rgb[2] = b;
+    std::copy(rgb.begin(), rgb.end(), patch.rgb);
     return patch;
 }
 
@@ -62,7 +61,7 @@ void GreyscaleGammaOf240(benchmark::State &state)
     std::vector<double> levels;
     for (uint32_t i = 0; i < kSteps; ++i) {
         levels.push_back(static_cast<double>(i) / (kSteps - 1));
-        greys.push_back(Colour(levels.back(), levels.back(), levels.back()));
+        greys.push_back(Colour({levels.back(), levels.back(), levels.back()}));
     }
     std::vector<OrvcXYZ_t> measured;
     for (auto _ : state) {
@@ -110,8 +109,8 @@ void ProfilePredictsTheDisplay(benchmark::State &state)
     }
     OnDisplay setup;
     OrviSetMeasurementMode(setup.handle, OrviMeasurementModeDefault); // as the tool measures
-    std::vector<OrvcPatch_t> patches = {Colour(1, 1, 1), Colour(0, 0, 0), Colour(1, 0, 0),
-                                        Colour(0, 1, 0), Colour(0, 0, 1)};
+    std::vector<OrvcPatch_t> patches = {Colour({1, 1, 1}), Colour({0, 0, 0}), Colour({1, 0, 0}),
+                                        Colour({0, 1, 0}), Colour({0, 0, 1})};
     std::vector<double> levels;
     for (uint32_t i = 0; i < kLevels; ++i) {
         levels.push_back(static_cast<double>(i) / (kLevels - 1));
@@ -119,7 +118,7 @@ void ProfilePredictsTheDisplay(benchmark::State &state)
     for (int c = 0; c < 3; ++c) {
         for (uint32_t i = 1; i + 1 < kLevels; ++i) {
             patches.push_back(
-                Colour(c == 0 ? levels[i] : 0, c == 1 ? levels[i] : 0, c == 2 ? levels[i] : 0));
+                Colour({c == 0 ? levels[i] : 0, c == 1 ? levels[i] : 0, c == 2 ? levels[i] : 0}));
         }
     }
     std::vector<OrvcXYZ_t> measured;

@@ -167,13 +167,20 @@ TEST(OrvcGreyscale, ExactRampMatchesItsTargetAndReportsItsGamma)
     EXPECT_DOUBLE_EQ(summary.blackY, 0.12);
 }
 
-// Against a 2.2 target the same ramp is too dark in the mids; a tinted step shows as drift and
-// as the worst difference; the reference white moves every difference.
-TEST(OrvcGreyscale, ErrorsAgainstTheTargetDriftAndWhitePoint)
+// Five steps of a 2.4 power law from 0 to 100 cd/m² whose middle grey is tinted towards red.
+Ramp TintedRamp()
 {
     Ramp ramp = PowerRamp(5, 2.4, 100.0, 0.0);
     OrvcxyY_t tinted = {0.3227, 0.3290, ramp.xyz[2].Y};
     OrvcxyYToXYZ(&tinted, &ramp.xyz[2]);
+    return ramp;
+}
+
+// Against a 2.2 target the same ramp is too dark in the mids; a tinted step shows as drift and
+// as the worst difference; the reference white moves every difference.
+TEST(OrvcGreyscale, ErrorsAgainstTheTargetDriftAndWhitePoint)
+{
+    const Ramp ramp = TintedRamp();
     const OrvcToneTarget_t target = {OrvcTonePower, 2.2};
     std::vector<OrvcGreyStep_t> steps(5);
     OrvcGreyscaleSummary_t summary = {};
@@ -199,9 +206,7 @@ TEST(OrvcGreyscale, ErrorsAgainstTheTargetDriftAndWhitePoint)
 // with no Δu′v′ left its maximum is not a number rather than 0.
 TEST(OrvcGreyscale, SummaryAgainCountsOnlyTheFiguresLeft)
 {
-    Ramp ramp = PowerRamp(5, 2.4, 100.0, 0.0);
-    OrvcxyY_t tinted = {0.3227, 0.3290, ramp.xyz[2].Y};
-    OrvcxyYToXYZ(&tinted, &ramp.xyz[2]);
+    const Ramp ramp = TintedRamp();
     const OrvcToneTarget_t target = {OrvcTonePower, 2.2};
     std::vector<OrvcGreyStep_t> steps(5);
     OrvcGreyscaleSummary_t before = {}, after = {};
