@@ -238,4 +238,16 @@ void RecordWriter::WriteJson(const Record &record)
     out << "}\n";
 }
 
+std::string Fixed(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+Field::Value Maybe(bool defined, double value)
+{
+    return defined && !std::isnan(value) ? Field::Value(value) : Field::Value(NoValue{});
+}
+
 } // namespace orvi::tool

@@ -61,4 +61,10 @@ private:
 // Shortest text that reads back as the same double ("nan" and "inf" spelled out).
 std::string ExactNumber(double value);
 
+// The number with this many decimals, as printf's "%.*f" writes it.
+std::string Fixed(double value, int decimals);
+
+// A figure's value, or no value when it is not defined or was left out (NaN).
+Field::Value Maybe(bool defined, double value);
+
 } // namespace orvi::tool

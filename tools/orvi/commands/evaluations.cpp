@@ -42,19 +42,6 @@ struct GreyscaleOptions {
     std::string plot;
 };
 
-// A figure left out (NaN) has no value either.
-Field::Value Maybe(bool defined, double value)
-{
-    return defined && !std::isnan(value) ? Field::Value(value) : Field::Value(NoValue{});
-}
-
-std::string Fixed(double value, int decimals)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
 OrvcLuminance_t Luminance(const DisplayReading &reading)
 {
     const bool read = reading.verdict.kind != OrviReadingNone && reading.verdict.range == OrviRangeOk;

@@ -39,13 +39,6 @@ struct UniformityOptions {
     std::string plot;
 };
 
-std::string Fixed(double value, int decimals)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
 // Before each cell the instrument goes there: the virtual one is moved, a person is asked.
 struct PlacingSource {
     Session &session;
@@ -266,12 +259,6 @@ std::string Advice(const OrvcWhiteGuidance_t &g)
     return text.empty() ? " on target" : text;
 }
 
-// A figure left out of a reading (NaN): "—" in text, null in JSON, empty in CSV.
-Field::Value Figure(double value)
-{
-    return std::isnan(value) ? Field::Value(NoValue{}) : Field::Value(value);
-}
-
 std::string FigureText(double value, int decimals)
 {
     return std::isnan(value) ? "—" : Fixed(value, decimals);
@@ -295,13 +282,13 @@ void ShowWhiteReading(Session &session, RecordWriter *records, uint32_t number,
     }
     records->Write({{"reading", static_cast<int64_t>(number), ""},
                     {"Y", g.measured.Y, "cd/m²"},
-                    {"x", Figure(g.measured.x), ""},
-                    {"y", Figure(g.measured.y), ""},
-                    {"delta_uv", Figure(g.deltaUpVp), ""},
-                    {"delta_e2000", Figure(g.deltaE2000), ""},
-                    {"R_change", Figure(g.channelChangePercent[0]), "%"},
-                    {"G_change", Figure(g.channelChangePercent[1]), "%"},
-                    {"B_change", Figure(g.channelChangePercent[2]), "%"},
+                    {"x", Maybe(true, g.measured.x), ""},
+                    {"y", Maybe(true, g.measured.y), ""},
+                    {"delta_uv", Maybe(true, g.deltaUpVp), ""},
+                    {"delta_e2000", Maybe(true, g.deltaE2000), ""},
+                    {"R_change", Maybe(true, g.channelChangePercent[0]), "%"},
+                    {"G_change", Maybe(true, g.channelChangePercent[1]), "%"},
+                    {"B_change", Maybe(true, g.channelChangePercent[2]), "%"},
                     {"within", static_cast<int64_t>(white.inRow), ""},
                     {"range", range, ""}});
 }

@@ -43,18 +43,6 @@ struct Checked {
     ReadingRange range = ReadingRange::Ok;
 };
 
-Field::Value Maybe(bool defined, double value)
-{
-    return defined && !std::isnan(value) ? Field::Value(value) : Field::Value(NoValue{});
-}
-
-std::string Fixed(double value, int decimals)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
 // What each RGB should show on this display (its measured white and black luminance).
 class Expectation {
 public:
