@@ -209,7 +209,8 @@ void DefineOrvi(CLI::App &app, GlobalOptions &options)
     AddEvaluationCommands(app, options);
     AddVerifyCommand(app, options);
     AddProfileCommand(app, options);
-    AddUniformityCommands(app, options);
+    AddUniformityCommand(app, options);
+    AddWhitePointCommand(app, options);
     DescribeCommands(app);
 }
 

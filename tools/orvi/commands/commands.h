@@ -27,6 +27,7 @@ void AddPatchCommands(CLI::App &app, GlobalOptions &options);       // patches
 void AddEvaluationCommands(CLI::App &app, GlobalOptions &options);  // contrast, greyscale
 void AddVerifyCommand(CLI::App &app, GlobalOptions &options);       // verify
 void AddProfileCommand(CLI::App &app, GlobalOptions &options);      // profile
-void AddUniformityCommands(CLI::App &app, GlobalOptions &options);  // uniformity, whitepoint
+void AddUniformityCommand(CLI::App &app, GlobalOptions &options);   // uniformity
+void AddWhitePointCommand(CLI::App &app, GlobalOptions &options);   // whitepoint
 
 } // namespace orvi::tool
