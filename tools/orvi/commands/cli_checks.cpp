@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "tools/orvi/files/text_fields.h"
+#include "tools/orvi/tool_error.h"
 
 namespace orvi::tool {
 
@@ -181,6 +182,17 @@ std::string ParseErrorMessage(const CLI::App &app, const CLI::Error &error)
         return path + " does not take " + list + help;
     }
     return error.what() + help;
+}
+
+std::array<double, 2> ParseLimits(const std::string &text)
+{
+    const size_t comma = text.find(',');
+    std::array<double, 2> limits{};
+    if (comma == std::string::npos || !ParseNumber(text.substr(0, comma), limits[0]) ||
+        !ParseNumber(text.substr(comma + 1), limits[1]) || limits[0] < 0.0 || limits[1] < 0.0) {
+        throw UsageError("--limits: '" + text + "' is not AVG,MAX (two numbers of 0 or more)");
+    }
+    return limits;
 }
 
 } // namespace orvi::tool

@@ -2,6 +2,7 @@
 // sentences for CLI11's own parse errors (an unknown command, an option it does not know).
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ CLI::Validator PositiveNumberUpTo(double high, const std::string &unit, const st
 CLI::Validator NonNegativeNumber(const std::string &unit);
 // A finite number of 0 or more and at most `high`; `why` says where the limit comes from.
 CLI::Validator NonNegativeNumberUpTo(double high, const std::string &unit, const std::string &why);
+
+// --limits "AVG,MAX" of CIEDE2000, both 0 or more; throws UsageError otherwise.
+std::array<double, 2> ParseLimits(const std::string &text);
 
 // A file to be written: not a directory, in a folder that exists (checked before any instrument
 // is opened or measured).

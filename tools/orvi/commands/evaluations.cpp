@@ -130,18 +130,6 @@ OrvcToneTarget_t ParseTarget(const std::string &text)
     throw UsageError("--target: '" + text + "' is none of gamma:G (0.1 to 10), srgb, bt1886, lstar");
 }
 
-// "AVG,MAX" of CIEDE2000; both 0 or more.
-std::array<double, 2> ParseLimits(const std::string &text)
-{
-    const size_t comma = text.find(',');
-    std::array<double, 2> limits{};
-    if (comma == std::string::npos || !ParseNumber(text.substr(0, comma), limits[0]) ||
-        !ParseNumber(text.substr(comma + 1), limits[1]) || limits[0] < 0.0 || limits[1] < 0.0) {
-        throw UsageError("--limits: '" + text + "' is not AVG,MAX (two numbers of 0 or more)");
-    }
-    return limits;
-}
-
 void WriteGreyscale(Session &session, const std::vector<OrvcGreyStep_t> &steps,
                     const std::vector<DisplayReading> &readings, const OrvcGreyscaleSummary_t &summary)
 {

@@ -12,6 +12,7 @@
 
 #include "orvi_colour.h"
 #include "tools/orvi/files/cgats_readings.h"
+#include "tools/orvi/commands/cli_checks.h"
 #include "tools/orvi/commands/commands.h"
 #include "tools/orvi/commands/display_measure.h"
 #include "tools/orvi/commands/evaluation_range.h"
@@ -145,17 +146,6 @@ private:
     std::vector<Row> measured;
 };
 
-std::array<double, 2> Limits(const std::string &text)
-{
-    const size_t comma = text.find(',');
-    std::array<double, 2> limits{};
-    if (comma == std::string::npos || !ParseNumber(text.substr(0, comma), limits[0]) ||
-        !ParseNumber(text.substr(comma + 1), limits[1]) || limits[0] < 0.0 || limits[1] < 0.0) {
-        throw UsageError("--limits: '" + text + "' is not AVG,MAX (two numbers of 0 or more)");
-    }
-    return limits;
-}
-
 void Report(Session &session, const std::vector<Checked> &checked, const OrvcDeltaESummary_t &s,
             const VerifyOptions &options, const Keywords &measured)
 {
@@ -212,7 +202,7 @@ void Report(Session &session, const std::vector<Checked> &checked, const OrvcDel
 
 void RunVerify(Session &session, const VerifyOptions &options)
 {
-    const std::array<double, 2> limits = Limits(options.limits);
+    const std::array<double, 2> limits = ParseLimits(options.limits);
     const Expectation expectation(options.expect);
     std::vector<PatchRow> set;
     if (auto builtIn = BuiltInPatchSet(options.set)) {
