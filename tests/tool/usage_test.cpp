@@ -43,6 +43,9 @@ TEST(UsageTest, UsageErrorsAreSentencesNamingTheOptionAndWhatItAllows)
          "--count: '300' is not allowed: use a whole number from 0 to 255"},
         {{"--light", "d65:10", "measure"}, "--light requires --simulate"},
         {{"--flicker", "120", "flicker"}, "--flicker requires --simulate"},
+        {{"--simulate", "verify", "greys", "--limits", "2"},
+         "--limits: '2' is not AVG,MAX (two numbers of 0 or more)"},
+        {{"--simulate", "greyscale", "--limits", "1,-1"}, "--limits: '1,-1' is not AVG,MAX"},
         {{"--simulate", "calibrations", "--choose", "1"},
          "orvi calibrations does not take '--choose'"},
     };
