@@ -42,6 +42,7 @@ constexpr double kNearlyWidest = 0.99;
 // fastest capture: a slower one alone cannot tell a flicker from a beat of a faster one with its
 // own rate.
 constexpr size_t kFewestJudges = 2;
+constexpr double kFastestJudgeAtMost = 0.6;
 
 double Rate(const OrvcFlickerCapture_t &capture)
 {
@@ -233,8 +234,17 @@ double FoldedHarmonicPull(const View &view, double hertz)
     return (pull + kCleanPull) * hertzPerBin;
 }
 
-// A candidate's line refined from the capture whose rate folds the fewest harmonics near it; a
-// second round judges the rates at the refined frequency.
+// Whether a capture folds every frequency within `uncertainty` of `hertz` from the same side of
+// the same multiple of half its rate (else its line cannot say on which side the frequency is).
+bool FoldsUnambiguously(const View &view, const Estimate &estimate)
+{
+    const double half = 0.5 * Rate(*view.capture);
+    return std::floor((estimate.hertz - estimate.uncertainty) / half) ==
+           std::floor((estimate.hertz + estimate.uncertainty) / half);
+}
+
+// A candidate's line refined from the capture whose rate folds the fewest harmonics near it, of
+// those that fold it unambiguously; a second round judges the rates at the refined frequency.
 Estimate RefinedLine(const std::vector<View> &views, Estimate estimate)
 {
     for (int round = 0; round < 2; ++round) {
@@ -242,7 +252,9 @@ Estimate RefinedLine(const std::vector<View> &views, Estimate estimate)
         Estimate best = estimate;
         for (const View &view : views) {
             const std::optional<double> seen =
-                view.modulated ? LineOf(view, estimate.hertz, estimate.uncertainty) : std::nullopt;
+                view.modulated && FoldsUnambiguously(view, estimate)
+                    ? LineOf(view, estimate.hertz, estimate.uncertainty)
+                    : std::nullopt;
             const double pull = FoldedHarmonicPull(view, estimate.hertz);
             if (seen && pull < bestPull) {
                 bestPull = pull;
@@ -277,6 +289,7 @@ struct Fit {
     double dispersion;
     size_t judges; // the captures that hold a period of it
     bool fastestJudges; // the fastest capture is among them
+    double fastestDispersion; // that of the fastest judge
 };
 
 Fit RepeatingFit(const std::vector<View> &views, const Estimate &candidate)
@@ -287,17 +300,21 @@ Fit RepeatingFit(const std::vector<View> &views, const Estimate &candidate)
     const std::vector<const OrvcFlickerCapture_t *> judges =
         CapturesHolding(views, line.hertz, kFewestPeriodsToJudge);
     if (searched.empty()) {
-        return {line.hertz, line.uncertainty, 1.0, 0, false};
+        return {line.hertz, line.uncertainty, 1.0, 0, false, 1.0};
     }
     if (views.size() == 1) {
         // A lone capture's samples can meet too few phases of a period to place it better than
         // its line does, and there is no other to check it against.
-        return {line.hertz, line.uncertainty, 0.0, 1, true};
+        return {line.hertz, line.uncertainty, 0.0, 1, true, 0.0};
     }
     const RepeatingFrequency best = LeastDispersedFrequency(
         searched, line.hertz - 2.0 * line.uncertainty, line.hertz + 2.0 * line.uncertainty);
-    return {best.hertz, best.uncertainty, TypicalDispersion(judges, best.hertz), judges.size(),
-            judges.front() == views.front().capture};
+    return {best.hertz,
+            best.uncertainty,
+            TypicalDispersion(judges, best.hertz),
+            judges.size(),
+            judges.front() == views.front().capture,
+            PhaseDispersion(*judges.front(), best.hertz, kCaptureSamples)};
 }
 
 // The fundamental: the first tier's candidate at which the captures repeat (their mean
@@ -315,7 +332,10 @@ std::optional<RepeatingFrequency> Fundamental(const std::vector<View> &views)
             const Fit fit = RepeatingFit(views, candidate);
             const bool better = !chosen || fit.judges > chosen->judges ||
                                 (fit.judges == chosen->judges && fit.hertz > chosen->hertz);
-            const bool judged = fit.judges >= kFewestJudges || fit.fastestJudges;
+            // The fastest judge sees the most phases of a period: where it plainly does not
+            // repeat, the others repeat at a fold or a beat.
+            const bool judged = (fit.judges >= kFewestJudges || fit.fastestJudges) &&
+                                fit.fastestDispersion <= kFastestJudgeAtMost;
             if (fit.dispersion <= kRepeatingDispersion && judged && better) {
                 chosen = fit;
             }
