@@ -21,6 +21,7 @@ constexpr double kExtremeErrors = 3.0;
 // Every sample is rounded to a whole count: the variance of its rounding error, which a few equal
 // samples in a bin do not show.
 constexpr double kRoundingVariance = 1.0 / 12.0;
+constexpr int kFewestForSpread = 3;
 // A waveform is smooth where its harmonics from the second on add up to at most this share of
 // its fundamental; it takes five phases to tell (four show a square wave as a sine).
 constexpr double kSmoothHarmonics = 0.05;
@@ -209,7 +210,7 @@ std::vector<PhaseLevel> PhaseProfile(const OrvcFlickerCapture_t &capture, double
             const double mean = bins.sums[b] / n;
             const double spread =
                 n > 1 ? std::max(0.0, (bins.squares[b] - n * mean * mean) / (n - 1)) : 0.0;
-            profile.push_back({mean, std::sqrt((spread + kRoundingVariance) / n)});
+            profile.push_back({mean, std::sqrt((spread + kRoundingVariance) / n), n});
         }
     }
     return profile;
@@ -217,8 +218,24 @@ std::vector<PhaseLevel> PhaseProfile(const OrvcFlickerCapture_t &capture, double
 
 WaveformExtremes ProfileExtremes(const std::vector<PhaseLevel> &profile)
 {
-    const auto byMean = [](const PhaseLevel &a, const PhaseLevel &b) { return a.mean < b.mean; };
-    const auto [lowest, highest] = std::minmax_element(profile.begin(), profile.end(), byMean);
+    const bool counted = std::any_of(profile.begin(), profile.end(), [](const PhaseLevel &level) {
+        return level.samples >= kFewestForSpread;
+    });
+    // Bins of too few samples rank below every other, either way.
+    const auto below = [counted](const PhaseLevel &a, const PhaseLevel &b, bool low) {
+        const bool aFew = counted && a.samples < kFewestForSpread;
+        const bool bFew = counted && b.samples < kFewestForSpread;
+        if (aFew != bFew) {
+            return low ? bFew : aFew;
+        }
+        return a.mean < b.mean;
+    };
+    const auto lowest = std::min_element(
+        profile.begin(), profile.end(),
+        [&](const PhaseLevel &a, const PhaseLevel &b) { return below(a, b, true); });
+    const auto highest = std::max_element(
+        profile.begin(), profile.end(),
+        [&](const PhaseLevel &a, const PhaseLevel &b) { return below(a, b, false); });
     const double lowReach = lowest->mean + kExtremeErrors * lowest->error;
     const double highReach = highest->mean - kExtremeErrors * highest->error;
     double low = 0.0, high = 0.0;

@@ -39,6 +39,7 @@ LeastDispersedFrequency(const std::vector<const OrvcFlickerCapture_t *> &capture
 struct PhaseLevel {
     double mean;
     double error;
+    int samples;
 };
 
 // How many of the phase bins of a period of `hertz` the 256 samples of a capture at `interval`
@@ -52,7 +53,8 @@ std::vector<PhaseLevel> PhaseProfile(const OrvcFlickerCapture_t &capture, double
 
 // The waveform's top and bottom levels: each the mean of the levels within three standard errors
 // of the highest (lowest) one, so that the noise of the bins of a flat top (bottom) does not push
-// the extreme outwards.
+// the extreme outwards. The highest (lowest) is taken among the bins of three samples or more
+// where there are such: one sample shows nothing of its noise.
 struct WaveformExtremes {
     double low;
     double high;
