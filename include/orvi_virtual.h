@@ -602,7 +602,9 @@ enum {
  * to 0..255. With #OrviVirtualCaptureInstantaneous (the default) the level is taken at the start
  * of the sample's interval; with #OrviVirtualCaptureIntegrated it is the mean over the interval,
  * as a light-to-frequency sensor counting pulses for the interval would see it, so a flicker
- * whose period divides the interval disappears from the samples. The default gain of 0.5 counts
+ * whose period divides the interval disappears from the samples. The intervals start half a
+ * microsecond into the bus clock's microsecond: the waveform runs on the same clock, and a sample
+ * that fell exactly on one of its edges would be decided by rounding alone. The default gain of 0.5 counts
  * per cd/m² keeps a 100 cd/m² display fully modulated at a 20 % duty cycle (peak 500 cd/m²)
  * inside the 8-bit range; steady light clips from 510 cd/m² on. When noise is on, each sample
  * gets a seeded noise of 0.5 counts standard deviation.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "link/command_channel.h"
 #include "measure/acquisition.h"
@@ -26,6 +27,7 @@ constexpr uint32_t kHighestSubharmonic = 5;
 constexpr double kSubharmonicShare = 0.7;
 constexpr double kSubharmonicTolerance = 0.35; // bins
 constexpr double kMultipleShare = 0.3;
+constexpr double kHighestStrongHarmonic = 9.0;
 // Below this many of its bins the second capture's lines crowd the constant component.
 constexpr double kCrowdedBelowBins = 8.0;
 // From this many of its bins the second capture can show a line of its own.
@@ -40,6 +42,8 @@ constexpr uint32_t kPhaseBins = 32;
 // A fit at half the estimate wins with under half the dispersion, and by this much at least.
 constexpr double kClearlyBetterFit = 0.5;
 constexpr double kFitMargin = 0.05;
+// Fits closer than this to the best one are as good as it.
+constexpr double kTiedFit = 1e-3;
 
 struct RobustRange {
     int lo;
@@ -248,6 +252,25 @@ bool FlatCapture(const uint8_t *samples)
     return range.hi - range.lo <= range.lo / 15 + 4;
 }
 
+// The spectrum's value at the folding frequency (bin 128, beyond the bins the analysis uses), in
+// the magnitudes' units: the samples' alternation from one to the next.
+double AlternatingMagnitude(const uint8_t *samples)
+{
+    double sum = 0.0;
+    for (uint32_t n = 0; n < kBacklightSampleCount; ++n) {
+        sum += n % 2 == 0 ? samples[n] : -static_cast<double>(samples[n]);
+    }
+    return std::fabs(sum);
+}
+
+// Whether a capture's strongest change is its samples' alternation: a flicker at half its
+// sample rate (or an odd multiple of that), whose line lies beyond the bins the analysis uses.
+// A sinusoid's line of amplitude a has a magnitude of 128 a, its alternation 256 a.
+bool AlternatesMost(const uint8_t *samples, double strongest)
+{
+    return !FlatCapture(samples) && AlternatingMagnitude(samples) > 2.0 * strongest;
+}
+
 // One capture's spectrum and fundamental (0 for a flat capture or no line).
 struct CaptureView {
     float m[kUsedBins] = {};
@@ -267,9 +290,12 @@ CaptureView ViewCapture(const uint8_t *samples, uint8_t p)
     const std::optional<Line> strongest =
         StrongestLine(view.m, std::max(StartBin(view.m), 2u), kUsedBins - 1);
     view.strongest = strongest ? strongest->amplitude : 0.0;
-    view.fundamental = FundamentalHertz(view.m, p);
+    // A capture that alternates most has no fundamental below its folding frequency.
+    view.fundamental =
+        AlternatesMost(samples, view.strongest) ? 0.0 : FundamentalHertz(view.m, p);
     return view;
 }
+
 
 // Whether the capture shows a line of some strength at `hertz` (below its folding frequency).
 bool ShowsLine(const CaptureView &view, double hertz)
@@ -278,17 +304,15 @@ bool ShowsLine(const CaptureView &view, double hertz)
     return line && line->amplitude >= kPresentShare * view.strongest;
 }
 
-// A frequency in Hz and how far off it may be.
-struct Estimate {
-    double hertz;
-    double tolerance;
-};
-
+// Whether `higher` is one of the harmonics of `lower` that a pulse train shows strongly: a pulse
+// of 10 % duty or more has its first null at the 10th.
 bool WholeMultiple(double higher, double lower, double tolerance)
 {
     const double n = std::round(higher / lower);
-    return n >= 1.0 && std::fabs(higher - n * lower) <= n * tolerance;
+    return n >= 1.0 && n <= kHighestStrongHarmonic && std::fabs(higher - n * lower) <= n * tolerance;
 }
+
+} // namespace
 
 // The fundamental from the first two captures. Both see it unfolded up to 500 Hz. Where they
 // agree, the third capture decides between them; the first one's finer bins give it where the
@@ -296,7 +320,7 @@ bool WholeMultiple(double higher, double lower, double tolerance)
 // frequencies crowd the constant component; a narrow pulse's harmonics are about as strong as
 // it) or where the second one's is no line of the first (a pulse train that its samples catch
 // only now and then); elsewhere the second one's, which sees up to 1 kHz.
-Estimate EstimateFromTwoCaptures(const uint8_t *first, const uint8_t *second)
+BacklightEstimate EstimateFromTwoCaptures(const uint8_t *first, const uint8_t *second)
 {
     const CaptureView one = ViewCapture(first, kCoarseInterval);
     const CaptureView two = ViewCapture(second, kSecondInterval);
@@ -333,6 +357,8 @@ Estimate EstimateFromTwoCaptures(const uint8_t *first, const uint8_t *second)
     }
     return {kFallbackFrequency, kFallbackFrequency};
 }
+
+namespace {
 
 // How far a capture strays from one repeating waveform when its samples are laid over periods of
 // `hertz`: the spread within phase bins over the capture's whole spread, near 0 at the right
@@ -376,11 +402,9 @@ struct Fit {
     double dispersion;
 };
 
-// The frequency in [from, to] at which the captures among `use` together stray least from a
-// repeating waveform, on a grid that moves the longest of them by a small fraction of a phase
-// bin from one step to the next.
-Fit LeastDispersed(const uint8_t *const captures[3], const uint8_t intervals[3],
-                   const std::array<bool, 3> &use, double from, double to)
+// A grid step that moves the longest of the captures among `use` by a small fraction of a phase
+// bin over its length.
+double GridStep(const uint8_t intervals[3], const std::array<bool, 3> &use)
 {
     double longestSeconds = 0.0;
     for (int i = 0; i < 3; ++i) {
@@ -388,8 +412,17 @@ Fit LeastDispersed(const uint8_t *const captures[3], const uint8_t intervals[3],
             longestSeconds = std::max(longestSeconds, kBacklightSampleCount * intervals[i] * 1e-4);
         }
     }
-    const double step = 1.0 / (2.0 * kPhaseBins * longestSeconds);
-    Fit best{from, 1e300};
+    return 1.0 / (2.0 * kPhaseBins * longestSeconds);
+}
+
+// The frequency in [from, to], on the grid of the captures among `use`, at which they together
+// stray least from a repeating waveform. A capture that meets the period at only a few phases
+// fits equally well over a range of frequencies around the true one: the middle of that range.
+Fit LeastDispersed(const uint8_t *const captures[3], const uint8_t intervals[3],
+                   const std::array<bool, 3> &use, double from, double to)
+{
+    const double step = GridStep(intervals, use);
+    std::vector<Fit> grid;
     for (double hertz = from; hertz <= to; hertz += step) {
         double dispersion = 0.0;
         for (int i = 0; i < 3; ++i) {
@@ -397,44 +430,61 @@ Fit LeastDispersed(const uint8_t *const captures[3], const uint8_t intervals[3],
                 dispersion += PhaseDispersion(captures[i], intervals[i], hertz);
             }
         }
-        if (dispersion < best.dispersion) {
-            best = {hertz, dispersion};
-        }
+        grid.push_back({hertz, dispersion});
     }
-    return best;
+    if (grid.empty()) {
+        return {from, 1e300};
+    }
+    const auto best = std::min_element(grid.begin(), grid.end(), [](const Fit &a, const Fit &b) {
+        return a.dispersion < b.dispersion;
+    });
+    const auto tied = [&](const Fit &fit) { return fit.dispersion <= best->dispersion + kTiedFit; };
+    auto first = best;
+    while (first != grid.begin() && tied(*(first - 1))) {
+        --first;
+    }
+    auto last = best;
+    while (last + 1 != grid.end() && tied(*(last + 1))) {
+        ++last;
+    }
+    return {0.5 * (first->hertz + last->hertz), best->dispersion};
 }
 
 // The frequency within the estimate's tolerance at which the modulated captures lay over one
-// repeating waveform best: first on the grid of the two fixed captures (their fit is returned
-// too), then around their best on the finer grid of all of them.
+// repeating waveform best: first on the grid of the captures no longer than the first one (their
+// fit is returned too), then around their best on the finer grid of all of them.
 struct Fits {
-    Fit fixed;
+    Fit coarse;
     Fit all;
 };
 
 Fits BestFit(const uint8_t *const captures[3], const uint8_t intervals[3],
-             const std::array<bool, 3> &modulated, const Estimate &estimate)
+             const std::array<bool, 3> &modulated, const BacklightEstimate &estimate)
 {
-    const std::array<bool, 3> fixed{modulated[0], modulated[1], false};
+    std::array<bool, 3> shortOnes{};
+    for (int i = 0; i < 3; ++i) {
+        shortOnes[i] = modulated[i] && intervals[i] <= kCoarseInterval;
+    }
     double from = std::max(kLowestFundamentalHz, estimate.hertz - estimate.tolerance);
     double to = std::max(from, estimate.hertz + estimate.tolerance);
     Fit coarse{estimate.hertz, 0.0};
-    if (fixed[0] || fixed[1]) {
-        const double coarseStep = 1.0 / (2.0 * kPhaseBins * kBacklightSampleCount *
-                                         (fixed[0] ? kCoarseInterval : kSecondInterval) * 1e-4);
-        coarse = LeastDispersed(captures, intervals, fixed, from, to);
+    if (shortOnes[0] || shortOnes[1] || shortOnes[2]) {
+        coarse = LeastDispersed(captures, intervals, shortOnes, from, to);
+        const double coarseStep = GridStep(intervals, shortOnes);
         from = std::max(from, coarse.hertz - 2.0 * coarseStep);
         to = std::min(to, coarse.hertz + 2.0 * coarseStep);
     }
     return {coarse, LeastDispersed(captures, intervals, modulated, from, to)};
 }
 
+} // namespace
+
 // The whole-hertz frequency at which the captures lay over one repeating waveform best, within
 // the estimate's tolerance; or half the estimate where the two fixed captures repeat far better
 // there (the estimate was the second harmonic of a narrow pulse). Every waveform that repeats at
 // f repeats at f / 2 as well, so only a clearly better fit moves the result down.
 uint16_t RefinedFrequency(const uint8_t *const captures[3], const uint8_t intervals[3],
-                          const Estimate &estimate)
+                          const BacklightEstimate &estimate)
 {
     std::array<bool, 3> modulated{};
     for (int i = 0; i < 3; ++i) {
@@ -444,10 +494,10 @@ uint16_t RefinedFrequency(const uint8_t *const captures[3], const uint8_t interv
     if (modulated[0] || modulated[1] || modulated[2]) {
         const Fits fit = BestFit(captures, intervals, modulated, estimate);
         hertz = fit.all.hertz;
-        const Estimate half{estimate.hertz / 2.0, estimate.tolerance / 2.0};
+        const BacklightEstimate half{estimate.hertz / 2.0, estimate.tolerance / 2.0};
         if (half.hertz >= kLowestFundamentalHz && (modulated[0] || modulated[1])) {
             const Fits halfFit = BestFit(captures, intervals, modulated, half);
-            if (halfFit.fixed.dispersion + kFitMargin < kClearlyBetterFit * fit.fixed.dispersion) {
+            if (halfFit.coarse.dispersion + kFitMargin < kClearlyBetterFit * fit.coarse.dispersion) {
                 hertz = halfFit.all.hertz;
             }
         }
@@ -455,7 +505,11 @@ uint16_t RefinedFrequency(const uint8_t *const captures[3], const uint8_t interv
     return static_cast<uint16_t>(std::lround(std::min(hertz, 65535.0)));
 }
 
-} // namespace
+bool AlternatesMost(const uint8_t *samples)
+{
+    const CaptureView view = ViewCapture(samples, kCoarseInterval);
+    return AlternatesMost(samples, view.strongest);
+}
 
 uint16_t BacklightFrequencyFromSamples(const uint8_t *samples, uint8_t p)
 {
@@ -531,13 +585,14 @@ OrviStatus_t MeasureBacklightFrequency(CQuor2OrviCalibrator &instrument, uint16_
         return status;
     }
     uint16_t f = BacklightFrequencyFromSamples(first, kCoarseInterval);
-    if (f > kSingleCaptureLimit) {
+    // A flicker at 500 Hz alternates the first capture's samples, beyond the bins it analyses.
+    if (f > kSingleCaptureLimit || AlternatesMost(first)) {
         uint8_t second[kBacklightSampleCount];
         status = CaptureBacklightSamples(instrument, kSecondInterval, second);
         if (status != OrviSuccess) {
             return status;
         }
-        const Estimate estimate = EstimateFromTwoCaptures(first, second);
+        const BacklightEstimate estimate = EstimateFromTwoCaptures(first, second);
         const uint8_t p = CappedInterval(kPeakBinTarget / estimate.hertz);
         uint8_t third[kBacklightSampleCount];
         status = CaptureBacklightSamples(instrument, p, third);

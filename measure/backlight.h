@@ -15,6 +15,23 @@ constexpr uint16_t kBacklightMinFirmware = 538;
 // light or a peak too close to the constant component.
 uint16_t BacklightFrequencyFromSamples(const uint8_t *samples, uint8_t p);
 
+// Whether a capture's samples change most from one to the next: a flicker at half the sample
+// rate, whose line lies beyond the bins the spectrum's analysis uses.
+bool AlternatesMost(const uint8_t *samples);
+
+// The fundamental in Hz that the first two captures (intervals 10 and 5) show, and how far off
+// it may be.
+struct BacklightEstimate {
+    double hertz;
+    double tolerance;
+};
+BacklightEstimate EstimateFromTwoCaptures(const uint8_t *first, const uint8_t *second);
+
+// The whole-hertz frequency near the estimate at which the three captures, taken at `intervals`,
+// lay over one repeating waveform best.
+uint16_t RefinedFrequency(const uint8_t *const captures[3], const uint8_t intervals[3],
+                          const BacklightEstimate &estimate);
+
 // The five exchanges of one capture into kBacklightSampleCount samples.
 OrviStatus_t CaptureBacklightSamples(CQuor2OrviCalibrator &instrument, uint8_t p, uint8_t *samples);
 

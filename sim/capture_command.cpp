@@ -37,7 +37,8 @@ double SampleLevel(const SimLight &light, double start, double interval)
 void Capture(SimInstrument &inst, uint8_t interval)
 {
     SimLight &light = inst.light;
-    const double startSeconds = NowUs(inst) * 1e-6;
+    // Half a microsecond in: no sample falls exactly on an edge of a waveform on the bus clock.
+    const double startSeconds = (NowUs(inst) + 0.5) * 1e-6;
     const double intervalSeconds = interval * kIntervalUnitUs * 1e-6;
     const double windowUs = kCaptureSamples * intervalSeconds * 1e6;
     const double mean =

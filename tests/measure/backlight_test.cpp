@@ -169,7 +169,7 @@ TEST_F(BacklightTest, SingleCoarseCaptureFindsFlicker)
 TEST_F(BacklightTest, ThreeCapturesFindFlickerAcrossTheRange)
 {
     const int waveforms[] = {OrviVirtualSine, OrviVirtualSquare};
-    const double frequencies[] = {75.0, 100.0, 120.0, 144.0, 200.0, 240.0, 300.0, 360.0, 480.0};
+    const double frequencies[] = {75.0, 100.0, 120.0, 144.0, 200.0, 240.0, 300.0, 360.0, 500.0};
     for (int waveform : waveforms) {
         for (double hertz : frequencies) {
             OrviVirtualSetFlicker(instrument, waveform, hertz, 0.6, 0.5);
@@ -348,15 +348,15 @@ public:
     }
 };
 
-// Square waves of 10-85 % duty and sines, 20-100 % deep, 20-480 Hz, 20-300 cd/m², each
+// Square waves of 10-90 % duty and sines, 20-100 % deep, 20-500 Hz, 20-300 cd/m², each
 // measured three times at other phases: the right frequency every time where the capture shows
 // the modulation, and 0 (or 1 for a capture that stays at the dark level) where it cannot. A
 // `stride`-th of the frequencies for each light, rotating through all of them.
 void RightFrequencyOverTheTable(BacklightTableTest &test, int model, uint32_t stride)
 {
-    const double frequencies[] = {20,  24,  25,  30,  37,  48,  50,  60,  72,  75,  85,  100,
-                                  120, 144, 165, 180, 210, 240, 260, 275, 300, 360, 420, 480};
-    const double duties[] = {0.1, 0.2, 0.3, 0.5, 0.7, 0.8, 0.85, 0.0};
+    const double frequencies[] = {20,  24,  25,  30,  37,  48,  50,  60,  72,  75,  85,  100, 120,
+                                  144, 165, 180, 210, 240, 250, 275, 300, 333, 400, 480, 500};
+    const double duties[] = {0.1, 0.2, 0.3, 0.5, 0.7, 0.8, 0.9, 0.0};
     const double depths[] = {0.2, 0.5, 1.0};
     const double luminances[] = {20.0, 50.0, 100.0, 300.0};
     OrviVirtualSetCaptureModel(test.Instrument(), model, 0.5);
