@@ -408,7 +408,10 @@ WaveformExtremes AveragedExtremes(const std::vector<View> &views,
     if (seen.empty()) {
         const OrvcFlickerCapture_t &capture = MetricsCapture(views, fundamental);
         const int count = WholePeriodSamples(capture, hertz);
-        const std::optional<WaveformExtremes> smooth = SmoothExtremes(capture, hertz, count);
+        const int phases =
+            PhaseBinsVisited(capture.interval, hertz, fundamental.uncertainty);
+        const std::optional<WaveformExtremes> smooth =
+            SmoothExtremes(capture, hertz, count, phases);
         return smooth ? *smooth : ProfileExtremes(PhaseProfile(capture, hertz, count));
     }
     WaveformExtremes sum{0.0, 0.0};

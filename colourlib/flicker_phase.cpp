@@ -15,7 +15,7 @@ constexpr double kStepsPerBin = 4.0;
 // Each finer search covers this many steps of the coarser one either side of its best.
 constexpr double kCoarseStepsAround = 16.0;
 // Dispersions within this share (and this much) of the least are as low as it.
-constexpr double kFlatShare = 0.25;
+constexpr double kFlatShare = 0.02;
 constexpr double kFlatDispersion = 1e-9;
 constexpr double kExtremeErrors = 3.0;
 // Every sample is rounded to a whole count: the variance of its rounding error, which a few equal
@@ -271,15 +271,12 @@ WaveformMoments FloorMoments(const OrvcFlickerCapture_t &capture, double hertz, 
 }
 
 std::optional<WaveformExtremes> SmoothExtremes(const OrvcFlickerCapture_t &capture, double hertz,
-                                               int count)
+                                               int count, int phases)
 {
-    const Bins bins = Accumulate(capture, hertz, count);
-    const int visited = static_cast<int>(
-        std::count_if(bins.counts.begin(), bins.counts.end(), [](int n) { return n > 0; }));
     // b phases show harmonic k at k and b - k (b / 2, for an even b, alone): from five on, the
     // third harmonic of a pulse train shows in one of the first three.
-    const int harmonics = std::min(kHighestHarmonicWeighed, visited / 2);
-    if (visited < kFewestSmoothPhases) {
+    const int harmonics = std::min(kHighestHarmonicWeighed, phases / 2);
+    if (phases < kFewestSmoothPhases) {
         return std::nullopt;
     }
     // The harmonics of the samples laid over one period (each sample at its own phase).

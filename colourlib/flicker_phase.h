@@ -72,10 +72,10 @@ struct WaveformMoments {
 WaveformMoments FloorMoments(const OrvcFlickerCapture_t &capture, double hertz, int count);
 
 // The extremes of the band-limited waveform through the first `count` samples, where the
-// capture meets so few phases of a period of `hertz` that a smooth waveform's peaks may fall
-// between them: only for a waveform that the lowest harmonics the phases can show describe
-// (nearly all of it in the fundamental); none otherwise.
+// capture meets only `phases` distinct phases of a period of `hertz`, so that a smooth
+// waveform's peaks may fall between them: only for a waveform that the lowest harmonics those
+// phases can show describe (nearly all of it in the fundamental); none otherwise.
 std::optional<WaveformExtremes> SmoothExtremes(const OrvcFlickerCapture_t &capture, double hertz,
-                                               int count);
+                                               int count, int phases);
 
 } // namespace orvi::colourlib
