@@ -422,12 +422,12 @@ void RightFrequencyOverTheTable(BacklightTableTest &test, int model, uint32_t st
 
 TEST_F(BacklightTableTest, RightFrequencyOnEveryCallWithInstantaneousSamples)
 {
-    RightFrequencyOverTheTable(*this, OrviVirtualCaptureInstantaneous, 8);
+    RightFrequencyOverTheTable(*this, OrviVirtualCaptureInstantaneous, 9);
 }
 
 TEST_F(BacklightTableTest, RightFrequencyOnEveryCallWithIntegratedSamples)
 {
-    RightFrequencyOverTheTable(*this, OrviVirtualCaptureIntegrated, 12);
+    RightFrequencyOverTheTable(*this, OrviVirtualCaptureIntegrated, 13);
 }
 
 } // namespace
