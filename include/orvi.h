@@ -1633,22 +1633,32 @@ ORVI_API OrviStatus_t OrviMeasureAmbient(void *handle, double yxyz[4]);
  *
  * The first capture takes 1000 samples per second, the second 2000, the third about 3.3 times
  * the frequency the first two agree on. What it can see:
- * - 20 to 500 Hz, sine or pulse-width modulation, to the nearest hertz. Up to about 1 kHz the
- *   second capture still sees the flicker unfolded; beyond, a frequency can come out folded.
+ * - 20 to 500 Hz, sine or pulse-width modulation of 10 to 90 % duty, to the nearest hertz. Up to
+ *   about 1 kHz the second capture still sees the flicker unfolded; beyond, a frequency can come
+ *   out folded.
  * - A modulation the 8-bit capture resolves: its swing must exceed lo / 15 + 4 counts, lo being
  *   the capture's low level (on the virtual instrument at its default gain, 0.5 counts per
  *   cd/m², a 20 % deep flicker from about 50 cd/m², a full one from about 20 cd/m²).
  * - Samples are taken at instants: a flicker at a multiple of 1000 Hz, or pulses shorter than
- *   the 1 ms between samples at a frequency that divides 1000 Hz, can escape the first capture.
- *   Pulse-width modulation at 10 % or 90 % duty is the hardest case: where the 1 ms grid meets
- *   its pulse only at a few phases (near 250, 300, 333, 400 and 500 Hz) the result can be a hertz
- *   or two off, or a whole multiple or fraction of the frequency.
+ *   the 1 ms between samples at a frequency that divides 1000 Hz, can escape the first capture
+ *   (0). At a frequency f = 1000 a / b Hz (a / b in lowest terms) the first capture meets each
+ *   period at only b phases, 1 / b of a period apart (2 at 500 Hz, 3 at 333.3 Hz, 4 at 250 Hz,
+ *   5 at 400 Hz, 10 at 300 Hz): a pulse or gap narrower than that spacing is seen at some starts
+ *   and missed at others; where the first capture misses it, the result is 0.
+ * - A flicker at 500 Hz alternates the first capture's samples; the second and third captures
+ *   then give its frequency.
+ * - Where the captures show the modulation, the result is the frequency at which all three
+ *   captures repeat best, and the middle of the range of frequencies that fit equally well where
+ *   a capture meets the period at only a few phases.
+ * - Where the first capture shows a change but neither fixed capture a fundamental at 15 Hz or
+ *   above, the third capture (at 66.7 samples per second) gives it, and 0 where it shows none.
  * For frequencies with a fraction, up to about 4 kHz, percent flicker and risk classes use the
  * flicker analysis of liborvi-colour (OrvcMeasureFlicker()).
  * @param handle Instrument handle; the firmware version must be known to be 538 or later (read by
  *        a full open on hardware revision 2).
  * @param[out] frequency Hz, whole; 0 when no modulation was seen (steady light, or one the
- *        captures cannot show), 1 for darkness; written only on success.
+ *        captures cannot show) or no fundamental above 10 Hz was, 1 for darkness; written only
+ *        on success.
  * @returns #OrviSuccess; #OrviErrInvalidArgument for a null frequency;
  *          #OrviErrFunctionNotSupported on firmware older than 538 (nothing sent); a command
  *          failure.

@@ -355,7 +355,7 @@ BacklightEstimate EstimateFromTwoCaptures(const uint8_t *first, const uint8_t *s
     if (f2 >= kLowestFundamentalHz) {
         return {f2, bin2 / 2.0};
     }
-    return {kFallbackFrequency, kFallbackFrequency};
+    return {kFallbackFrequency, kFallbackFrequency, false};
 }
 
 namespace {
@@ -465,7 +465,7 @@ Fits BestFit(const uint8_t *const captures[3], const uint8_t intervals[3],
     for (int i = 0; i < 3; ++i) {
         shortOnes[i] = modulated[i] && intervals[i] <= kCoarseInterval;
     }
-    double from = std::max(kLowestFundamentalHz, estimate.hertz - estimate.tolerance);
+    double from = std::max<double>(kSingleCaptureLimit, estimate.hertz - estimate.tolerance);
     double to = std::max(from, estimate.hertz + estimate.tolerance);
     Fit coarse{estimate.hertz, 0.0};
     if (shortOnes[0] || shortOnes[1] || shortOnes[2]) {
@@ -477,15 +477,34 @@ Fits BestFit(const uint8_t *const captures[3], const uint8_t intervals[3],
     return {coarse, LeastDispersed(captures, intervals, modulated, from, to)};
 }
 
+// Where the fixed captures show no fundamental, the third one's own line gives the estimate, at
+// the slow rate the fallback chose for it; none where it has no line above 10 Hz either.
+std::optional<BacklightEstimate> ThirdCaptureEstimate(const uint8_t *third, uint8_t p)
+{
+    const CaptureView view = ViewCapture(third, p);
+    if (!(view.fundamental > kSingleCaptureLimit)) {
+        return std::nullopt;
+    }
+    return BacklightEstimate{view.fundamental, view.hertzPerBin / 2.0};
+}
+
 } // namespace
 
 // The whole-hertz frequency at which the captures lay over one repeating waveform best, within
-// the estimate's tolerance; or half the estimate where the two fixed captures repeat far better
+// the estimate's tolerance; or half the estimate where the short captures repeat far better
 // there (the estimate was the second harmonic of a narrow pulse). Every waveform that repeats at
 // f repeats at f / 2 as well, so only a clearly better fit moves the result down.
 uint16_t RefinedFrequency(const uint8_t *const captures[3], const uint8_t intervals[3],
-                          const BacklightEstimate &estimate)
+                          const BacklightEstimate &fixedEstimate)
 {
+    BacklightEstimate estimate = fixedEstimate;
+    if (!estimate.shown) {
+        const std::optional<BacklightEstimate> third = ThirdCaptureEstimate(captures[2], intervals[2]);
+        if (!third) {
+            return 0;
+        }
+        estimate = *third;
+    }
     std::array<bool, 3> modulated{};
     for (int i = 0; i < 3; ++i) {
         modulated[i] = !FlatCapture(captures[i]);

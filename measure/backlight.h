@@ -24,11 +24,13 @@ bool AlternatesMost(const uint8_t *samples);
 struct BacklightEstimate {
     double hertz;
     double tolerance;
+    bool shown = true; // false: neither capture shows a fundamental, and the value is a fallback
 };
 BacklightEstimate EstimateFromTwoCaptures(const uint8_t *first, const uint8_t *second);
 
 // The whole-hertz frequency near the estimate at which the three captures, taken at `intervals`,
-// lay over one repeating waveform best.
+// lay over one repeating waveform best; for a fallback estimate, near the third capture's own
+// fundamental, and 0 where it has none.
 uint16_t RefinedFrequency(const uint8_t *const captures[3], const uint8_t intervals[3],
                           const BacklightEstimate &estimate);
 

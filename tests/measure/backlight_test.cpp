@@ -237,6 +237,34 @@ TEST_F(BacklightTest, ThirdCaptureFollowsAndRefinesTheEstimateOfTheFirstTwo)
     }
 }
 
+// A 14 Hz flicker: the first capture's peak passes the 10 Hz gate, but neither fixed capture
+// shows a fundamental from 15 Hz up, so the fallback's third capture (p = 150) gives it; where
+// that one shows no line either, nothing was read.
+TEST_F(BacklightTest, WithoutAFundamentalInTheFixedCapturesTheThirdOneGivesItOrNone)
+{
+    struct Case {
+        const char *name;
+        Samples third;
+        uint16_t expected;
+    };
+    const Case cases[] = {
+        {"the third capture shows 14 Hz", Sine(128, 60, 14.0 * 256 / (10000.0 / 150)), 14},
+        {"the third capture is steady", Steady(128), 0},
+    };
+    for (const Case &c : cases) {
+        ClearLog();
+        QueueCapture(Sine(128, 60, 14.0 * 256 / 1000.0));
+        QueueCapture(Sine(128, 60, 14.0 * 256 / 2000.0));
+        QueueCapture(c.third);
+        uint16_t f = 999;
+        ASSERT_EQ(OrviMeasureBacklightFrequency(handle, &f), OrviSuccess) << c.name;
+        const auto captures = CaptureRequests();
+        ASSERT_EQ(captures.size(), 15u) << c.name;
+        EXPECT_EQ(RequestByte(captures[10], 1), 150) << c.name;
+        EXPECT_EQ(f, c.expected) << c.name;
+    }
+}
+
 TEST_F(BacklightTest, FailedLaterCaptureDiscardsEarlierEstimate)
 {
     OrviVirtualSetFlicker(instrument, OrviVirtualSine, 250.0, 0.5, 0.5);
@@ -394,12 +422,12 @@ void RightFrequencyOverTheTable(BacklightTableTest &test, int model, uint32_t st
 
 TEST_F(BacklightTableTest, RightFrequencyOnEveryCallWithInstantaneousSamples)
 {
-    RightFrequencyOverTheTable(*this, OrviVirtualCaptureInstantaneous, 8);
+    RightFrequencyOverTheTable(*this, OrviVirtualCaptureInstantaneous, 9);
 }
 
 TEST_F(BacklightTableTest, RightFrequencyOnEveryCallWithIntegratedSamples)
 {
-    RightFrequencyOverTheTable(*this, OrviVirtualCaptureIntegrated, 12);
+    RightFrequencyOverTheTable(*this, OrviVirtualCaptureIntegrated, 13);
 }
 
 } // namespace
