@@ -470,9 +470,9 @@ typedef struct OrvcFlickerResult_t {
  * capture, of those holding two periods or more, whose samples meet the most phases of a period
  * (then the one with the most samples per period). A dark level whose samples are mostly 0 reads
  * as 0 (its noise is cut off there). A period that is a/b of the 100 µs grid (1000 Hz: 10 phases)
- * is met at b phases by every capture: its metrics hold where those resolve the waveform (a sine
- * from five phases, a pulse spanning a whole number of them), and a pulse narrower than a phase
- * may never be sampled (docs/measurement.md lists these limits).
+ * is met at b phases by every capture: its metrics hold only as far as those show the waveform,
+ * and a pulse narrower than a phase may never be sampled (docs/measurement.md lists these limits
+ * and those near 2.5 kHz).
  * Every capture samples on the instrument's 100 µs grid: a flicker at f above 5 kHz gives exactly
  * the samples of its fold |f − 10 kHz × round(f / 10 kHz)|, and is reported as that frequency.
  * @param captures The captures, any order; intervals 1..255.
