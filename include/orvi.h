@@ -1648,8 +1648,9 @@ ORVI_API OrviStatus_t OrviMeasureAmbient(void *handle, double yxyz[4]);
  * - A flicker at 500 Hz alternates the first capture's samples; the second and third captures
  *   then give its frequency.
  * - Where the captures show the modulation, the result is the frequency at which all three
- *   captures repeat best, and the middle of the range of frequencies that fit equally well where
- *   a capture meets the period at only a few phases.
+ *   captures repeat best, and the middle of the range of frequencies that fit about equally
+ *   well (within a tenth of the best fit's spread) where a capture meets the period at only a
+ *   few phases.
  * - Where the first capture shows a change but neither fixed capture a fundamental at 15 Hz or
  *   above, the third capture (at 66.7 samples per second) gives it, and 0 where it shows none.
  * For frequencies with a fraction, up to about 4 kHz, percent flicker and risk classes use the

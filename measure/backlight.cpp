@@ -42,7 +42,9 @@ constexpr uint32_t kPhaseBins = 32;
 // A fit at half the estimate wins with under half the dispersion, and by this much at least.
 constexpr double kClearlyBetterFit = 0.5;
 constexpr double kFitMargin = 0.05;
-// Fits closer than this to the best one are as good as it.
+// Fits within this share of the best one's dispersion, and this much more, are as good as it:
+// the capture's noise blurs a minimum that is flat over a range of frequencies.
+constexpr double kTiedShare = 0.1;
 constexpr double kTiedFit = 1e-3;
 
 struct RobustRange {
@@ -417,7 +419,8 @@ double GridStep(const uint8_t intervals[3], const std::array<bool, 3> &use)
 
 // The frequency in [from, to], on the grid of the captures among `use`, at which they together
 // stray least from a repeating waveform. A capture that meets the period at only a few phases
-// fits equally well over a range of frequencies around the true one: the middle of that range.
+// fits about equally well over a range of frequencies around the true one: the middle of the
+// range of fits tied with the best.
 Fit LeastDispersed(const uint8_t *const captures[3], const uint8_t intervals[3],
                    const std::array<bool, 3> &use, double from, double to)
 {
@@ -438,7 +441,9 @@ Fit LeastDispersed(const uint8_t *const captures[3], const uint8_t intervals[3],
     const auto best = std::min_element(grid.begin(), grid.end(), [](const Fit &a, const Fit &b) {
         return a.dispersion < b.dispersion;
     });
-    const auto tied = [&](const Fit &fit) { return fit.dispersion <= best->dispersion + kTiedFit; };
+    const auto tied = [&](const Fit &fit) {
+        return fit.dispersion <= best->dispersion * (1.0 + kTiedShare) + kTiedFit;
+    };
     auto first = best;
     while (first != grid.begin() && tied(*(first - 1))) {
         --first;

@@ -420,6 +420,25 @@ void RightFrequencyOverTheTable(BacklightTableTest &test, int model, uint32_t st
     EXPECT_GT(seen, 200 / static_cast<int>(stride)); // most of the table shows its modulation
 }
 
+// With the capture's noise on, a flicker that the 1 ms grid meets at only two phases fits about
+// equally well over a few hertz around 500 Hz: the middle of that range is the reading. (At
+// 50 % duty one of the two phases always meets the pulse.)
+TEST_F(BacklightTableTest, RightFrequencyWithCaptureNoiseAtFiveHundredHertz)
+{
+    OrviVirtualSetNoise(instrument, 0.001, 7);
+    const FlickerLight lights[] = {{OrviVirtualSquare, 500.0, 0.5, 0.5, 50.0},
+                                   {OrviVirtualSquare, 500.0, 1.0, 0.5, 100.0},
+                                   {OrviVirtualSquare, 500.0, 0.2, 0.5, 300.0}};
+    for (const FlickerLight &light : lights) {
+        for (int round = 0; round < 3; ++round) {
+            for (uint16_t f : Calls(light)) {
+                EXPECT_NEAR(f, 500, 1) << "depth " << light.depth << ", " << light.luminance
+                                       << " cd/m²";
+            }
+        }
+    }
+}
+
 TEST_F(BacklightTableTest, RightFrequencyOnEveryCallWithInstantaneousSamples)
 {
     RightFrequencyOverTheTable(*this, OrviVirtualCaptureInstantaneous, 9);
