@@ -78,13 +78,15 @@ BENCHMARK_CAPTURE(FlickerRepeatabilityWithSync, pwm_120hz_105ms, 0.105)->Iterati
 
 // OrvcMeasureFlicker's instrument time against the sum of its captures' own times (25.6 ms x
 // interval each) and their five exchanges, an exchange costing what one capture at interval 1
-// takes beyond its 25.6 ms; the ratio must stay at or below 1.05.
-void FlickerAnalysisInstrumentTime(benchmark::State &state, bool latency)
+// takes beyond its 25.6 ms; the ratio must stay at or below 1.05. A period close to a whole
+// number of sampling intervals (3333 Hz) takes a longer last capture that drifts through it.
+void FlickerAnalysisInstrumentTime(benchmark::State &state, bool latency, int waveform,
+                                   double hertz)
 {
     BenchInstrument instrument(
-        {.latencyModel = latency, .configure = [](OrviVirtualInstrument_t *inst) {
+        {.latencyModel = latency, .configure = [waveform, hertz](OrviVirtualInstrument_t *inst) {
              OrviVirtualSetLightD65(inst, 100.0);
-             OrviVirtualSetFlicker(inst, OrviVirtualSquare, 120.0, 0.8, 0.5);
+             OrviVirtualSetFlicker(inst, waveform, hertz, 0.8, 0.5);
          }});
     void *handle = instrument.Handle();
     uint8_t samples[256];
@@ -92,7 +94,7 @@ void FlickerAnalysisInstrumentTime(benchmark::State &state, bool latency)
     OrviCaptureBacklight(handle, 1, samples);
     const double overheadUs =
         static_cast<double>(OrviVirtualBusTimeUs(instrument.Bus()) - before) - 25600.0;
-    double ratio = 0.0, analysisUs = 0.0, capturesUs = 0.0;
+    double ratio = 0.0, analysisUs = 0.0, capturesUs = 0.0, captures = 0.0;
     for (auto _ : state) {
         OrviVirtualClearLog(instrument.Instrument());
         const uint64_t start = OrviVirtualBusTimeUs(instrument.Bus());
@@ -103,21 +105,30 @@ void FlickerAnalysisInstrumentTime(benchmark::State &state, bool latency)
         }
         analysisUs = static_cast<double>(OrviVirtualBusTimeUs(instrument.Bus()) - start);
         capturesUs = 0.0;
+        captures = 0.0;
         for (uint32_t i = 0; i < OrviVirtualLogCount(instrument.Instrument()); ++i) {
             uint8_t report[65];
             OrviVirtualLogEntry(instrument.Instrument(), i, report);
             if (report[1] == kCaptureCommand && report[3] == kCaptureStart) {
                 capturesUs += 25600.0 * report[2] + overheadUs;
+                ++captures;
             }
         }
         ratio = analysisUs / capturesUs;
     }
     state.counters["analysis_us"] = analysisUs;
     state.counters["captures_us"] = capturesUs;
+    state.counters["captures"] = captures;
     state.counters["time_ratio"] = ratio;
 }
-BENCHMARK_CAPTURE(FlickerAnalysisInstrumentTime, square_120hz, false)->Iterations(3);
-BENCHMARK_CAPTURE(FlickerAnalysisInstrumentTime, square_120hz_latency, true)->Iterations(3);
+BENCHMARK_CAPTURE(FlickerAnalysisInstrumentTime, square_120hz, false, OrviVirtualSquare, 120.0)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(FlickerAnalysisInstrumentTime, square_120hz_latency, true, OrviVirtualSquare,
+                  120.0)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(FlickerAnalysisInstrumentTime, sine_3333hz_latency, true, OrviVirtualSine,
+                  3333.0)
+    ->Iterations(3);
 
 } // namespace
 } // namespace orvi_bench

@@ -1,11 +1,13 @@
 // The flicker analysis's C entry points: the pure analysis of captures, the driver that takes
 // them through OrviCaptureBacklight, and the IEEE 1789 class.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "colourlib/arguments.h"
 #include "colourlib/flicker_analysis.h"
-#include "colourlib/file_error.h"
+#include "colourlib/flicker_phase.h"
+#include "colourlib/reason.h"
 #include "orvi.h"
 #include "orvi_colour.h"
 
@@ -15,12 +17,31 @@ namespace {
 
 constexpr uint8_t kPlanIntervals[] = {1, 7, 40}; // 10000, 1428.6 and 250 samples per second
 constexpr double kPeriodsInLastCapture = 8.0;
+// The last capture's samples should fall in nearly every phase bin of the period.
+constexpr int kWellVisitedBins = kPhaseBins * 7 / 8;
+// Longer intervals are taken only to fit eight periods (a second's capture at most otherwise).
+constexpr int kLongestLastInterval = 40;
 
-// The interval that puts about eight periods of `hertz` in a capture.
-uint8_t IntervalForPeriods(double hertz)
+// The shortest interval that puts about eight periods of `hertz` in a capture or more and whose
+// samples meet nearly every phase of its period; where the period is close to a whole number of
+// sampling intervals, a longer one lets the samples drift through it. Where no interval does
+// (the period is a short whole multiple of 100 us), the one meeting the most phases.
+uint8_t LastInterval(double hertz, double uncertainty)
 {
-    const double interval = std::ceil(kPeriodsInLastCapture * 10000.0 / (256.0 * hertz));
-    return static_cast<uint8_t>(std::fmin(std::fmax(interval, 1.0), 255.0));
+    const double periods = std::ceil(kPeriodsInLastCapture * 10000.0 / (256.0 * hertz));
+    int best = static_cast<int>(std::fmin(std::fmax(periods, 1.0), 255.0));
+    int bestVisited = 0;
+    for (int interval = best; interval <= std::max(best, kLongestLastInterval); ++interval) {
+        const int visited = PhaseBinsVisited(static_cast<uint8_t>(interval), hertz, uncertainty);
+        if (visited >= kWellVisitedBins) {
+            return static_cast<uint8_t>(interval);
+        }
+        if (visited > bestVisited) {
+            bestVisited = visited;
+            best = interval;
+        }
+    }
+    return static_cast<uint8_t>(best);
 }
 
 OrvcStatus_t Capture(void *handle, uint8_t interval, OrvcFlickerCapture_t &capture,
@@ -33,7 +54,7 @@ OrvcStatus_t Capture(void *handle, uint8_t interval, OrvcFlickerCapture_t &captu
     }
     *result = OrvcFlickerResult_t{};
     result->instrumentStatus = status;
-    PutWhy(why, whySize,
+    WriteWhy(why, whySize,
              "the capture every " + std::to_string(interval * 100) + " us failed with status " +
                  std::to_string(status));
     return OrvcErrCaptureFailed;
@@ -46,17 +67,17 @@ extern "C" ORVC_API OrvcStatus_t OrvcAnalyseFlicker(const OrvcFlickerCapture_t *
                                                     char *why, size_t whySize)
 {
     if (!NoneNull(captures, result)) {
-        PutWhy(why, whySize, "the captures and the result must not be null");
+        WriteWhy(why, whySize, "the captures and the result must not be null");
         return OrvcErrInvalidArgument;
     }
     if (count == 0 || count > ORVC_FLICKER_MAX_CAPTURES) {
-        PutWhy(why, whySize, "between 1 and " + std::to_string(ORVC_FLICKER_MAX_CAPTURES) +
+        WriteWhy(why, whySize, "between 1 and " + std::to_string(ORVC_FLICKER_MAX_CAPTURES) +
                                    " captures are analysed, not " + std::to_string(count));
         return OrvcErrInvalidArgument;
     }
     for (size_t i = 0; i < count; ++i) {
         if (captures[i].interval == 0) {
-            PutWhy(why, whySize, "capture " + std::to_string(i) + " has an interval of 0");
+            WriteWhy(why, whySize, "capture " + std::to_string(i) + " has an interval of 0");
             return OrvcErrInvalidArgument;
         }
     }
@@ -68,7 +89,7 @@ extern "C" ORVC_API OrvcStatus_t OrvcMeasureFlicker(void *handle, OrvcFlickerRes
                                                     char *why, size_t whySize)
 {
     if (result == nullptr) {
-        PutWhy(why, whySize, "the result must not be null");
+        WriteWhy(why, whySize, "the result must not be null");
         return OrvcErrInvalidArgument;
     }
     OrvcFlickerCapture_t captures[4];
@@ -79,9 +100,10 @@ extern "C" ORVC_API OrvcStatus_t OrvcMeasureFlicker(void *handle, OrvcFlickerRes
             return status;
         }
     }
-    OrvcFlickerResult_t first = AnalyseFlicker(captures, count);
+    double uncertainty = 0.0;
+    OrvcFlickerResult_t first = AnalyseFlicker(captures, count, &uncertainty);
     if (first.verdict == OrvcFlickerMeasured) {
-        const uint8_t interval = IntervalForPeriods(first.frequencyHz);
+        const uint8_t interval = LastInterval(first.frequencyHz, uncertainty);
         bool planned = false;
         for (uint8_t p : kPlanIntervals) {
             planned = planned || p == interval;

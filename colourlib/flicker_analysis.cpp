@@ -37,11 +37,12 @@ constexpr double kFewestPeriodsToJudge = 1.0;
 constexpr double kRepeatingDispersion = 0.3;
 // Captures whose averaged waveform swings at least this share of the widest one's join its
 // extremes.
-constexpr double kNearlyWidest = 0.95;
+constexpr double kNearlyWidest = 0.99;
 // A frequency is judged by at least this many captures holding a period of it, or by the
 // fastest capture: a slower one alone cannot tell a flicker from a beat of a faster one with its
 // own rate.
 constexpr size_t kFewestJudges = 2;
+constexpr double kFastestJudgeAtMost = 0.6;
 
 double Rate(const OrvcFlickerCapture_t &capture)
 {
@@ -233,8 +234,17 @@ double FoldedHarmonicPull(const View &view, double hertz)
     return (pull + kCleanPull) * hertzPerBin;
 }
 
-// A candidate's line refined from the capture whose rate folds the fewest harmonics near it; a
-// second round judges the rates at the refined frequency.
+// Whether a capture folds every frequency within `uncertainty` of `hertz` from the same side of
+// the same multiple of half its rate (else its line cannot say on which side the frequency is).
+bool FoldsUnambiguously(const View &view, const Estimate &estimate)
+{
+    const double half = 0.5 * Rate(*view.capture);
+    return std::floor((estimate.hertz - estimate.uncertainty) / half) ==
+           std::floor((estimate.hertz + estimate.uncertainty) / half);
+}
+
+// A candidate's line refined from the capture whose rate folds the fewest harmonics near it, of
+// those that fold it unambiguously; a second round judges the rates at the refined frequency.
 Estimate RefinedLine(const std::vector<View> &views, Estimate estimate)
 {
     for (int round = 0; round < 2; ++round) {
@@ -242,7 +252,9 @@ Estimate RefinedLine(const std::vector<View> &views, Estimate estimate)
         Estimate best = estimate;
         for (const View &view : views) {
             const std::optional<double> seen =
-                view.modulated ? LineOf(view, estimate.hertz, estimate.uncertainty) : std::nullopt;
+                view.modulated && FoldsUnambiguously(view, estimate)
+                    ? LineOf(view, estimate.hertz, estimate.uncertainty)
+                    : std::nullopt;
             const double pull = FoldedHarmonicPull(view, estimate.hertz);
             if (seen && pull < bestPull) {
                 bestPull = pull;
@@ -273,9 +285,11 @@ std::vector<const OrvcFlickerCapture_t *> CapturesHolding(const std::vector<View
 // period (their median).
 struct Fit {
     double hertz;
+    double uncertainty;
     double dispersion;
     size_t judges; // the captures that hold a period of it
     bool fastestJudges; // the fastest capture is among them
+    double fastestDispersion; // that of the fastest judge
 };
 
 Fit RepeatingFit(const std::vector<View> &views, const Estimate &candidate)
@@ -286,17 +300,21 @@ Fit RepeatingFit(const std::vector<View> &views, const Estimate &candidate)
     const std::vector<const OrvcFlickerCapture_t *> judges =
         CapturesHolding(views, line.hertz, kFewestPeriodsToJudge);
     if (searched.empty()) {
-        return {line.hertz, 1.0, 0, false};
+        return {line.hertz, line.uncertainty, 1.0, 0, false, 1.0};
     }
     if (views.size() == 1) {
         // A lone capture's samples can meet too few phases of a period to place it better than
         // its line does, and there is no other to check it against.
-        return {line.hertz, 0.0, 1, true};
+        return {line.hertz, line.uncertainty, 0.0, 1, true, 0.0};
     }
-    const double hertz = LeastDispersedFrequency(searched, line.hertz - 2.0 * line.uncertainty,
-                                                 line.hertz + 2.0 * line.uncertainty);
-    return {hertz, TypicalDispersion(judges, hertz), judges.size(),
-            judges.front() == views.front().capture};
+    const RepeatingFrequency best = LeastDispersedFrequency(
+        searched, line.hertz - 2.0 * line.uncertainty, line.hertz + 2.0 * line.uncertainty);
+    return {best.hertz,
+            best.uncertainty,
+            TypicalDispersion(judges, best.hertz),
+            judges.size(),
+            judges.front() == views.front().capture,
+            PhaseDispersion(*judges.front(), best.hertz, kCaptureSamples)};
 }
 
 // The fundamental: the first tier's candidate at which the captures repeat (their mean
@@ -306,21 +324,24 @@ Fit RepeatingFit(const std::vector<View> &views, const Estimate &candidate)
 // repeats in that capture alone; a waveform that repeats at f repeats at f / 2 as well, hence the
 // highest. Where no candidate repeats, the lowest of the first tier that has any; none without
 // a candidate.
-std::optional<double> Fundamental(const std::vector<View> &views)
+std::optional<RepeatingFrequency> Fundamental(const std::vector<View> &views)
 {
     for (const std::vector<Estimate> &tier : CandidateFundamentals(views)) {
         std::optional<Fit> chosen;
         for (const Estimate &candidate : tier) {
             const Fit fit = RepeatingFit(views, candidate);
-                    const bool better = !chosen || fit.judges > chosen->judges ||
+            const bool better = !chosen || fit.judges > chosen->judges ||
                                 (fit.judges == chosen->judges && fit.hertz > chosen->hertz);
-            const bool judged = fit.judges >= kFewestJudges || fit.fastestJudges;
+            // The fastest judge sees the most phases of a period: where it plainly does not
+            // repeat, the others repeat at a fold or a beat.
+            const bool judged = (fit.judges >= kFewestJudges || fit.fastestJudges) &&
+                                fit.fastestDispersion <= kFastestJudgeAtMost;
             if (fit.dispersion <= kRepeatingDispersion && judged && better) {
                 chosen = fit;
             }
         }
         if (chosen) {
-            return chosen->hertz;
+            return RepeatingFrequency{chosen->hertz, chosen->uncertainty};
         }
     }
     return std::nullopt;
@@ -336,31 +357,62 @@ int WholePeriodSamples(const OrvcFlickerCapture_t &capture, double hertz)
                           : kCaptureSamples;
 }
 
+// The capture the metrics are measured on, of those that hold two periods of `hertz` or more:
+// the one whose samples meet the most phases of the period, of those the one with the most
+// samples per period; the longest when none holds two periods.
+const OrvcFlickerCapture_t &MetricsCapture(const std::vector<View> &views,
+                                           const RepeatingFrequency &fundamental)
+{
+    const double hertz = fundamental.hertz;
+    const View *chosen = nullptr;
+    int chosenVisited = 0;
+    for (const View &view : views) {
+        const double periods = kCaptureSamples * hertz / Rate(*view.capture);
+        const int visited =
+            PhaseBinsVisited(view.capture->interval, hertz, fundamental.uncertainty);
+        if (periods >= kFewestPeriodsForMetrics &&
+            (chosen == nullptr || visited > chosenVisited ||
+             (visited == chosenVisited && view.capture->interval < chosen->capture->interval))) {
+            chosen = &view;
+            chosenVisited = visited;
+        }
+    }
+    return chosen != nullptr ? *chosen->capture : *views.back().capture;
+}
+
 // The extremes of the waveform one period averages to over the whole periods of the captures
 // (each phase's level the mean of the samples at that phase, so the capture noise averages out
 // of them instead of widening the swing): of the modulated captures that hold two periods or
-// more, the mean over those that swing nearly as wide as the widest (their samples meet the most
-// phases, and a sample interval long against the period smooths them least); the longest
-// capture's when none holds two periods.
-WaveformExtremes AveragedExtremes(const std::vector<View> &views, double hertz)
+// more and meet half the phases, the mean over those that swing nearly as wide as the widest
+// (a sample interval long against the period smooths them least). Where none meets half the
+// phases (a period a short whole multiple of 100 us), the metrics capture's: a smooth waveform's
+// from its band-limited interpolation, as its peaks may fall between the phases.
+WaveformExtremes AveragedExtremes(const std::vector<View> &views,
+                                  const RepeatingFrequency &fundamental)
 {
+    const double hertz = fundamental.hertz;
     std::vector<WaveformExtremes> seen;
     double widest = 0.0;
     for (const View &view : views) {
         const double periods = kCaptureSamples * hertz / Rate(*view.capture);
         const std::vector<PhaseLevel> profile =
             PhaseProfile(*view.capture, hertz, WholePeriodSamples(*view.capture, hertz));
-        // A capture whose samples meet only a few phases (a period a whole number of sampling
-        // intervals long) can miss the extremes.
         if (view.modulated && periods >= kFewestPeriodsForMetrics &&
-            profile.size() >= kPhaseBins / 2) {
+            profile.size() >= kPhaseBins / 2 &&
+            PhaseBinsVisited(view.capture->interval, hertz, fundamental.uncertainty) >=
+                kPhaseBins / 2) {
             seen.push_back(ProfileExtremes(profile));
             widest = std::max(widest, seen.back().high - seen.back().low);
         }
     }
     if (seen.empty()) {
-        const OrvcFlickerCapture_t &longest = *views.back().capture;
-        return ProfileExtremes(PhaseProfile(longest, hertz, WholePeriodSamples(longest, hertz)));
+        const OrvcFlickerCapture_t &capture = MetricsCapture(views, fundamental);
+        const int count = WholePeriodSamples(capture, hertz);
+        const int phases =
+            PhaseBinsVisited(capture.interval, hertz, fundamental.uncertainty);
+        const std::optional<WaveformExtremes> smooth =
+            SmoothExtremes(capture, hertz, count, phases);
+        return smooth ? *smooth : ProfileExtremes(PhaseProfile(capture, hertz, count));
     }
     WaveformExtremes sum{0.0, 0.0};
     int count = 0;
@@ -374,43 +426,24 @@ WaveformExtremes AveragedExtremes(const std::vector<View> &views, double hertz)
     return {sum.low / count, sum.high / count};
 }
 
-// The capture with the most samples per period among those that hold two periods or more (the
-// longest when none does): its samples over whole periods give the RMS and the flicker index.
-const OrvcFlickerCapture_t &DensestCapture(const std::vector<View> &views, double hertz)
-{
-    const View *chosen = nullptr;
-    for (const View &view : views) {
-        const double periods = kCaptureSamples * hertz / Rate(*view.capture);
-        if (periods >= kFewestPeriodsForMetrics &&
-            (chosen == nullptr || view.capture->interval < chosen->capture->interval)) {
-            chosen = &view;
-        }
-    }
-    return chosen != nullptr ? *chosen->capture : *views.back().capture;
-}
-
 // Percent flicker and the contrast percentage from the averaged waveform's extremes; RMS flicker
-// and the flicker index, which noise hardly moves, from the samples over whole periods.
-void WholePeriodMetrics(const std::vector<View> &views, double hertz, OrvcFlickerResult_t &result)
+// and the flicker index from the metrics capture's samples over whole periods.
+void WholePeriodMetrics(const std::vector<View> &views, const RepeatingFrequency &fundamental,
+                        OrvcFlickerResult_t &result)
 {
-    const OrvcFlickerCapture_t &densest = DensestCapture(views, hertz);
-    const int count = WholePeriodSamples(densest, hertz);
-    const double mean = Mean(densest.samples, count);
-    const WaveformExtremes extremes = AveragedExtremes(views, hertz);
-    if (!(mean > 0.0) || !(extremes.high > 0.0)) {
+    const double hertz = fundamental.hertz;
+    const OrvcFlickerCapture_t &capture = MetricsCapture(views, fundamental);
+    const WaveformMoments moments =
+        FloorMoments(capture, hertz, WholePeriodSamples(capture, hertz));
+    const WaveformExtremes extremes = AveragedExtremes(views, fundamental);
+    if (!(moments.mean > 0.0) || !(extremes.high > 0.0)) {
         return; // every sample at the dark level: no ratio to report
-    }
-    double squares = 0.0, above = 0.0;
-    for (int n = 0; n < count; ++n) {
-        const double deviation = densest.samples[n] - mean;
-        squares += deviation * deviation;
-        above += std::max(0.0, deviation);
     }
     const double swing = extremes.high - extremes.low;
     result.percentFlicker = 100.0 * swing / (extremes.high + extremes.low);
-    result.contrastPercent = 100.0 * swing / mean;
-    result.rmsPercent = 100.0 * std::sqrt(squares / count) / mean;
-    result.flickerIndex = above / (mean * count);
+    result.contrastPercent = 100.0 * swing / moments.mean;
+    result.rmsPercent = 100.0 * moments.rms / moments.mean;
+    result.flickerIndex = moments.above / moments.mean;
 }
 
 } // namespace
@@ -428,7 +461,8 @@ OrvcIeee1789Class_t Ieee1789Class(double hertz, double percentFlicker)
     return OrvcIeee1789Risk;
 }
 
-OrvcFlickerResult_t AnalyseFlicker(const OrvcFlickerCapture_t *captures, size_t count)
+OrvcFlickerResult_t AnalyseFlicker(const OrvcFlickerCapture_t *captures, size_t count,
+                                   double *uncertainty)
 {
     OrvcFlickerResult_t result{};
     const std::vector<View> views = Views(captures, count);
@@ -454,14 +488,17 @@ OrvcFlickerResult_t AnalyseFlicker(const OrvcFlickerCapture_t *captures, size_t 
         result.verdict = detectable <= kSteadyAtMostPercent ? OrvcFlickerSteady : OrvcFlickerTooDim;
         return result;
     }
-    const std::optional<double> fundamental = Fundamental(views);
+    const std::optional<RepeatingFrequency> fundamental = Fundamental(views);
     if (!fundamental) {
         result.verdict = OrvcFlickerBeyondRange;
         return result;
     }
     result.verdict = OrvcFlickerMeasured;
-    result.frequencyHz = *fundamental;
-    WholePeriodMetrics(views, result.frequencyHz, result);
+    result.frequencyHz = fundamental->hertz;
+    if (uncertainty != nullptr) {
+        *uncertainty = fundamental->uncertainty;
+    }
+    WholePeriodMetrics(views, *fundamental, result);
     result.ieee1789 = Ieee1789Class(result.frequencyHz, result.percentFlicker);
     return result;
 }

@@ -8,8 +8,10 @@
 
 namespace orvi::colourlib {
 
-// The result of captures already checked (count 1..ORVC_FLICKER_MAX_CAPTURES, intervals >= 1).
-OrvcFlickerResult_t AnalyseFlicker(const OrvcFlickerCapture_t *captures, size_t count);
+// The result of captures already checked (count 1..ORVC_FLICKER_MAX_CAPTURES, intervals >= 1);
+// for a measured flicker, how far its frequency may be from the light's in `uncertainty`.
+OrvcFlickerResult_t AnalyseFlicker(const OrvcFlickerCapture_t *captures, size_t count,
+                                   double *uncertainty = nullptr);
 
 // The class of a frequency and percent flicker under IEEE 1789-2015's recommended practice.
 OrvcIeee1789Class_t Ieee1789Class(double hertz, double percentFlicker);

@@ -467,7 +467,12 @@ typedef struct OrvcFlickerResult_t {
  * highest of those. Percent flicker and the contrast percentage take the extremes of the waveform
  * the whole periods average to (the mean of the samples at each phase), so sample noise does not
  * widen them; RMS flicker and flicker index come from the samples over whole periods of the
- * capture with the most samples per period among those holding two periods or more.
+ * capture, of those holding two periods or more, whose samples meet the most phases of a period
+ * (then the one with the most samples per period). A dark level whose samples are mostly 0 reads
+ * as 0 (its noise is cut off there). A period that is a/b of the 100 µs grid (1000 Hz: 10 phases)
+ * is met at b phases by every capture: its metrics hold only as far as those show the waveform,
+ * and a pulse narrower than a phase may never be sampled (docs/measurement.md lists these limits
+ * and those near 2.5 kHz).
  * Every capture samples on the instrument's 100 µs grid: a flicker at f above 5 kHz gives exactly
  * the samples of its fold |f − 10 kHz × round(f / 10 kHz)|, and is reported as that frequency.
  * @param captures The captures, any order; intervals 1..255.
@@ -483,8 +488,10 @@ ORVC_API OrvcStatus_t OrvcAnalyseFlicker(const OrvcFlickerCapture_t *captures, s
 /**
  * Measure the flicker of the light in front of an instrument: captures at 10000, 1428.6 and 250
  * samples per second, and one more at the rate that puts eight periods of the frequency they find
- * in 256 samples, then #OrvcAnalyseFlicker(). About 1.2 s of instrument time plus the last
- * capture (25.6 ms × its interval) and five exchanges per capture.
+ * in 256 samples, or a slower one (down to 250 per second) whose samples drift through nearly
+ * every phase of a period close to a whole number of sampling intervals, then
+ * #OrvcAnalyseFlicker(). About 1.2 s of instrument time plus the last capture (25.6 ms × its
+ * interval, at most about 1 s unless eight periods need more) and five exchanges per capture.
  * @param handle An instrument handle of liborvi with firmware 538 or later.
  * @param[out] result The result; written on #OrvcOk and on #OrvcErrCaptureFailed (the
  *        instrument's status in instrumentStatus, the other fields 0).

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -99,6 +100,38 @@ TEST(OrvcFlickerAnalysis, VerdictsWhereNoFlickerCanBeMeasured)
     }
 }
 
+// A dark level at the bottom of the 8-bit range: its noise is cut off at 0, so its samples read
+// a little above it on average. The flicker index of a dim pulse train is that of the waveform
+// all the same (it would read about 0.02 low), as is its percent flicker.
+TEST(OrvcFlickerAnalysis, DarkLevelAtTheFloorReadsAsZero)
+{
+    const FlickerLight light{OrviVirtualSquare, 120.0, 1.0, 0.1, 6.0}; // 60 counts for 10 %
+    uint32_t state = 12345;
+    const auto gaussian = [&state] { // Box-Muller on a small LCG, reproducible everywhere
+        const auto uniform = [&state] {
+            state = state * 1664525u + 1013904223u;
+            return (static_cast<double>(state >> 8) + 0.5) / 16777216.0;
+        };
+        const double u = uniform(), v = uniform();
+        return std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * v);
+    };
+    std::vector<OrvcFlickerCapture_t> captures;
+    for (uint8_t p : {1, 7, 40}) {
+        OrvcFlickerCapture_t capture = SyntheticCapture(light, p, 0.0123, 1.0);
+        for (uint8_t &sample : capture.samples) {
+            const double noisy = std::round(sample + 0.5 * gaussian());
+            sample = static_cast<uint8_t>(std::clamp(noisy, 0.0, 255.0));
+        }
+        captures.push_back(capture);
+    }
+    OrvcFlickerResult_t result{};
+    ASSERT_EQ(OrvcAnalyseFlicker(captures.data(), captures.size(), &result, nullptr, 0), OrvcOk);
+    ASSERT_EQ(result.verdict, OrvcFlickerMeasured);
+    EXPECT_NEAR(result.frequencyHz, 120.0, 0.1);
+    EXPECT_NEAR(result.flickerIndex, orvi_test::ReferenceFlickerIndex(light), 0.005);
+    EXPECT_NEAR(result.percentFlicker, 100.0, 0.2);
+}
+
 // Samples per period in the capture the metrics come from: the fastest of 10000, 1428.6 and 250
 // samples per second that holds two periods.
 double SamplesPerPeriodOfMetrics(double hertz)
@@ -133,17 +166,33 @@ protected:
     }
 };
 
+// The number of distinct phases b of a period that is a/b of the 100 us sampling grid (a, b whole,
+// b up to 32): every capture meets those phases and no others. 0 for any other frequency.
+int PhasesOfGridLockedPeriod(double hertz)
+{
+    for (int b = 1; b <= 32; ++b) {
+        const double a = hertz * 1e-4 * b;
+        if (std::fabs(a - std::round(a)) < 1e-9) {
+            return b;
+        }
+    }
+    return 0;
+}
+
 // Against the analytic values of the virtual waveforms, 20 Hz to 4 kHz, at the phases that
 // successive measurements start at: frequency within 0.5 %, percent flicker within 1 point,
 // flicker index within 0.02. With instantaneous samples every metric holds; integrated samples
 // smooth the waveform, so there the metrics are checked where a sample spans under a fiftieth
-// of a period.
+// of a period. A period that is a/b of the sampling grid (1000 Hz: b = 10) is met at b phases
+// only: there the frequency holds. Left out are the limits the guide states where the frequency
+// may be misplaced: a pulse (or gap) under 100 us above 2 kHz, a train a few hertz off 2500 Hz.
 TEST_F(OrvcFlickerMeasureTest, MetricsMatchTheWaveformsFrom20HzTo4kHz)
 {
-    // From 500 Hz on off the frequencies whose period is a short whole multiple of the 100 us
-    // sampling grid (500, 1250, 1500, 2000 Hz...), where a capture has few distinct phases.
-    const double frequencies[] = {20, 31, 50, 60, 97, 120, 144, 240, 360, 510, 730, 1030, 1510,
-                                  2230, 3130, 3970};
+    // With grid-locked periods (500, 1000, 1250, 2000 Hz) and periods close to one (1258,
+    // 3333 Hz), whose samples drift slowly through the phases.
+    const double frequencies[] = {20,   31,   50,   60,   97,   120,  144,  240,
+                                  360,  500,  510,  730,  1000, 1030, 1250, 1258,
+                                  1510, 2000, 2230, 3130, 3333, 3970};
     struct Shape {
         int waveform;
         double duty, depth;
@@ -154,25 +203,36 @@ TEST_F(OrvcFlickerMeasureTest, MetricsMatchTheWaveformsFrom20HzTo4kHz)
                             {OrviVirtualSquare, 0.9, 1.0}};
     const int models[] = {OrviVirtualCaptureInstantaneous, OrviVirtualCaptureIntegrated};
     OrviVirtualSetNoise(instrument, kDefaultNoise, 1); // the capture noise of a default instrument
-    int index = 0;
-    for (int model : models) {
+    for (int m = 0; m < 2; ++m) {
+        const int model = models[m];
         OrviVirtualSetCaptureModel(instrument, model, 1.0); // a 20 % duty peaks at 250
-        for (const Shape &shape : shapes) {
-            for (double hertz : frequencies) {
-                if (index++ % 2 != 0) {
-                    continue; // half the grid, alternating through it
+        for (size_t s = 0; s < std::size(shapes); ++s) {
+            const Shape &shape = shapes[s];
+            for (size_t f = 0; f < std::size(frequencies); ++f) {
+                if ((f + s + m) % 3 != 0) {
+                    continue; // a third of the grid, each frequency with other shapes in turn
                 }
+                const double hertz = frequencies[f];
                 const FlickerLight light{shape.waveform, hertz, shape.depth, shape.duty, 50.0};
+                // A pulse (or gap) shorter than the 100 us between the fastest capture's samples
+                // may be caught too rarely to find its fundamental (and on a grid-locked period
+                // not at all); where it is found, only the slower captures' drift resolves the
+                // pulse, so its metrics are not checked.
+                const bool subSample = shape.waveform == OrviVirtualSquare &&
+                                       std::fmin(shape.duty, 1.0 - shape.duty) / hertz < 1e-4;
+                const bool locked = PhasesOfGridLockedPeriod(hertz) > 0;
+                if (subSample && (locked || hertz > 2000.0)) {
+                    continue;
+                }
                 for (int call = 0; call < 2; ++call) {
+                    // Each start a few tens of microseconds off the grid that the captures
+                    // before ended on, as a real instrument's clock would drift.
+                    OrviVirtualBusAdvance(bus, 37 + 61 * call);
                     const OrvcFlickerResult_t r = Measure(light);
                     SCOPED_TRACE(::testing::Message()
                                  << "model " << model << ", waveform " << shape.waveform
                                  << " duty " << shape.duty << " depth " << shape.depth << ", "
                                  << hertz << " Hz, call " << call);
-                    // A pulse (or gap) shorter than the 100 us between the fastest capture's
-                    // samples may be caught too rarely to find its fundamental.
-                    const bool subSample = shape.waveform == OrviVirtualSquare &&
-                                           std::fmin(shape.duty, 1.0 - shape.duty) / hertz < 1e-4;
                     if (subSample && r.verdict == OrvcFlickerBeyondRange) {
                         continue;
                     }
@@ -180,7 +240,7 @@ TEST_F(OrvcFlickerMeasureTest, MetricsMatchTheWaveformsFrom20HzTo4kHz)
                     EXPECT_NEAR(r.frequencyHz, hertz, 0.005 * hertz);
                     const bool smoothed = model == OrviVirtualCaptureIntegrated &&
                                           SamplesPerPeriodOfMetrics(hertz) < 50.0;
-                    if (!smoothed) {
+                    if (!smoothed && !locked && !subSample) {
                         EXPECT_NEAR(r.percentFlicker, orvi_test::ReferencePercentFlicker(light), 1.0);
                         EXPECT_NEAR(r.flickerIndex, orvi_test::ReferenceFlickerIndex(light), 0.02);
                     }
