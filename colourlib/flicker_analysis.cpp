@@ -24,6 +24,7 @@ constexpr int kExtremeSamples = 5;
 constexpr double kSteadyAtMostPercent = 5.0;
 constexpr double kLowestReferenceBin = 4.0; // four periods in the capture
 constexpr double kLineUncertaintyBins = 0.3;
+constexpr double kMostPullBins = 1.0;
 constexpr size_t kStrongLinesTried = 3;
 constexpr double kConfirmShare = 0.6;
 constexpr double kConfirmToleranceBins = 0.5;
@@ -174,12 +175,54 @@ struct Estimate {
     double uncertainty;
 };
 
+// The leakage of a line `distance` bins away into a rectangular-window peak, as it pulls the
+// peak's interpolated place: nothing for a line on the same frequency, most at half a bin.
+double Leak(double distance)
+{
+    return distance / (3.141592653589793 * (distance * distance + 0.25));
+}
+
+// How far the lines that a capture's rate folds near the fundamental can pull its interpolated
+// frequency, in Hz: harmonics k (at most 1/k of the fundamental for a pulse train) and the
+// fundamental's own mirror images at the constant component and at the folding frequency.
+double FoldedHarmonicPull(const View &view, double hertz)
+{
+    const double rate = Rate(*view.capture);
+    const double hertzPerBin = HertzPerBin(*view.capture);
+    const double place = FoldInto(hertz, rate).folded / hertzPerBin;
+    double pull = Leak(2.0 * place) + Leak(2.0 * (kSpectrumBins - place));
+    for (int k = 2; k <= kHarmonicsWeighed; ++k) {
+        const double distance = std::fabs(FoldInto(k * hertz, rate).folded / hertzPerBin - place);
+        pull += Leak(distance) / k;
+    }
+    return (pull + kCleanPull) * hertzPerBin;
+}
+
+// How far a narrow pulse's harmonics (nearly as strong as its fundamental) that the capture's
+// rate folds within a bin of the line can pull it, in Hz.
+double NarrowPulsePull(const View &view, double hertz)
+{
+    const double rate = Rate(*view.capture);
+    const double hertzPerBin = HertzPerBin(*view.capture);
+    const double place = FoldInto(hertz, rate).folded / hertzPerBin;
+    double pull = 0.0;
+    for (int k = 2; k <= kHarmonicsWeighed; ++k) {
+        const double distance = std::fabs(FoldInto(k * hertz, rate).folded / hertzPerBin - place);
+        if (distance < kMostPullBins) {
+            pull = std::max(pull, kMostPullBins - distance);
+        }
+    }
+    return pull * hertzPerBin;
+}
+
 // A capture's line as a candidate fundamental, where the capture holds four periods of it.
 void AddCandidate(const View &view, const SpectralLine &line, std::vector<Estimate> &tier)
 {
     if (line.bin >= kLowestReferenceBin) {
-        tier.push_back({line.bin * HertzPerBin(*view.capture),
-                        kLineUncertaintyBins * HertzPerBin(*view.capture)});
+        const double hertzPerBin = HertzPerBin(*view.capture);
+        const double hertz = line.bin * hertzPerBin;
+        tier.push_back({hertz, std::max(kLineUncertaintyBins * hertzPerBin,
+                                        NarrowPulsePull(view, hertz))});
     }
 }
 
@@ -209,29 +252,6 @@ std::array<std::vector<Estimate>, 4> CandidateFundamentals(const std::vector<Vie
         }
     }
     return tiers;
-}
-
-// The leakage of a line `distance` bins away into a rectangular-window peak, as it pulls the
-// peak's interpolated place: nothing for a line on the same frequency, most at half a bin.
-double Leak(double distance)
-{
-    return distance / (3.141592653589793 * (distance * distance + 0.25));
-}
-
-// How far the lines that a capture's rate folds near the fundamental can pull its interpolated
-// frequency, in Hz: harmonics k (at most 1/k of the fundamental for a pulse train) and the
-// fundamental's own mirror images at the constant component and at the folding frequency.
-double FoldedHarmonicPull(const View &view, double hertz)
-{
-    const double rate = Rate(*view.capture);
-    const double hertzPerBin = HertzPerBin(*view.capture);
-    const double place = FoldInto(hertz, rate).folded / hertzPerBin;
-    double pull = Leak(2.0 * place) + Leak(2.0 * (kSpectrumBins - place));
-    for (int k = 2; k <= kHarmonicsWeighed; ++k) {
-        const double distance = std::fabs(FoldInto(k * hertz, rate).folded / hertzPerBin - place);
-        pull += Leak(distance) / k;
-    }
-    return (pull + kCleanPull) * hertzPerBin;
 }
 
 // Whether a capture folds every frequency within `uncertainty` of `hertz` from the same side of
