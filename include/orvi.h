@@ -1644,7 +1644,11 @@ ORVI_API OrviStatus_t OrviMeasureAmbient(void *handle, double yxyz[4]);
  *   (0). At a frequency f = 1000 a / b Hz (a / b in lowest terms) the first capture meets each
  *   period at only b phases, 1 / b of a period apart (2 at 500 Hz, 3 at 333.3 Hz, 4 at 250 Hz,
  *   5 at 400 Hz, 10 at 300 Hz): a pulse or gap narrower than that spacing is seen at some starts
- *   and missed at others; where the first capture misses it, the result is 0.
+ *   and missed at others; where the first capture misses it, the result is 0. Where each of the
+ *   three captures meets it at just one of the phases it visits, the samples show only their
+ *   period, and a light at a whole ratio of the frequency can give the very same samples (a
+ *   10 % pulse or gap at 375 Hz and at 125 Hz; at 200 and 600 Hz; 250 and 750 Hz; 333.3 and
+ *   666.7 Hz): no analysis can tell them apart, and the result is the lower frequency.
  * - A flicker at 500 Hz alternates the first capture's samples; the second and third captures
  *   then give its frequency.
  * - Where the captures show the modulation, the result is the frequency at which all three

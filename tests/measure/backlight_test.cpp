@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "support/wire_names.h"
 #include "support/instrument_of.h"
 #include "support/flicker_reference.h"
+#include "support/flicker_lookalikes.h"
 
 using namespace orvi;
 
@@ -355,6 +357,14 @@ int Visibility(const FlickerLight &light, int model)
     return first > 0 && second > 0 ? 1 : 0;
 }
 
+// The light's own frequency, or one whose light gives the very same samples, to the hertz.
+bool Admitted(uint16_t f, double hertz, const std::vector<double> &lookalikes)
+{
+    return std::fabs(f - hertz) <= 1.0 ||
+           std::any_of(lookalikes.begin(), lookalikes.end(),
+                       [&](double g) { return std::fabs(f - g) <= 1.0; });
+}
+
 class BacklightTableTest : public BacklightTest {
 public:
     OrviVirtualInstrument_t *Instrument() const { return instrument; }
@@ -378,7 +388,8 @@ public:
 
 // Square waves of 10-90 % duty and sines, 20-100 % deep, 20-500 Hz, 20-300 cd/m², each
 // measured three times at other phases: the right frequency every time where the capture shows
-// the modulation, and 0 (or 1 for a capture that stays at the dark level) where it cannot. A
+// the modulation (or that of a light whose samples are the very same), and 0 (or 1 for a capture
+// that stays at the dark level) where it cannot. A
 // `stride`-th of the frequencies for each light, rotating through all of them.
 void RightFrequencyOverTheTable(BacklightTableTest &test, int model, uint32_t stride)
 {
@@ -400,7 +411,11 @@ void RightFrequencyOverTheTable(BacklightTableTest &test, int model, uint32_t st
                     const int visible = Visibility(light, model);
                     const std::vector<uint16_t> results = test.Calls(light);
                     for (uint16_t f : results) {
-                        const bool right = std::fabs(f - light.hertz) <= 1.0;
+                        // Another light's frequency only where its samples are the very same.
+                        const bool right =
+                            std::fabs(f - light.hertz) <= 1.0 ||
+                            (f > 1 && Admitted(f, light.hertz,
+                                               orvi_test::LookalikeFrequencies(light, model)));
                         const bool none = f <= 1;
                         const bool allowed = visible > 0 ? right : visible < 0 ? none : right || none;
                         EXPECT_TRUE(allowed)
@@ -437,6 +452,26 @@ TEST_F(BacklightTableTest, RightFrequencyWithCaptureNoiseAtFiveHundredHertz)
             }
         }
     }
+}
+
+// A 10 % pulse at 375 Hz that each capture meets at only one of the phases it visits gives the
+// same samples as one at 125 Hz: the lower is read there, the true one wherever the captures
+// differ.
+TEST_F(BacklightTableTest, PulsesTheCapturesMeetAtOnePhaseReadAsTheirLookalike)
+{
+    const FlickerLight light{OrviVirtualSquare, 375.0, 1.0, 0.1, 100.0};
+    const std::vector<double> lookalikes =
+        orvi_test::LookalikeFrequencies(light, OrviVirtualCaptureInstantaneous);
+    ASSERT_TRUE(Admitted(125, 0.0, lookalikes)) << ::testing::PrintToString(lookalikes);
+    EXPECT_TRUE(orvi_test::LookalikeFrequencies(light, OrviVirtualCaptureIntegrated).empty());
+    std::set<uint16_t> read;
+    for (int round = 0; round < 4; ++round) {
+        for (uint16_t f : Calls(light)) {
+            EXPECT_TRUE(f <= 1 || Admitted(f, light.hertz, lookalikes)) << f;
+            read.insert(f);
+        }
+    }
+    EXPECT_TRUE(read.count(375) && read.count(125)) << ::testing::PrintToString(read);
 }
 
 TEST_F(BacklightTableTest, RightFrequencyOnEveryCallWithInstantaneousSamples)
