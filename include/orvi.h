@@ -1657,6 +1657,8 @@ ORVI_API OrviStatus_t OrviMeasureAmbient(void *handle, double yxyz[4]);
  *   few phases.
  * - Where the first capture shows a change but neither fixed capture a fundamental at 15 Hz or
  *   above, the third capture (at 66.7 samples per second) gives it, and 0 where it shows none.
+ *   Below the range, a flicker under 13 Hz reads 0, one of 13 to 15 Hz can read 15 Hz or a
+ *   harmonic.
  * For frequencies with a fraction, up to about 4 kHz, percent flicker and risk classes use the
  * flicker analysis of liborvi-colour (OrvcMeasureFlicker()).
  * @param handle Instrument handle; the firmware version must be known to be 538 or later (read by
