@@ -47,6 +47,8 @@ constexpr double kFastestJudgeAtMost = 0.6;
 // A capture whose dispersion at one frequency is lower by this than at another prefers it
 // plainly (a capture that cannot tell two frequencies apart differs by a few hundredths).
 constexpr double kPlainlyBetter = 0.25;
+constexpr double kNotRepeating = 0.5;
+constexpr double kFractionBelow = 0.6;
 // A fundamental placed within this share of itself has lookalikes worth weighing (where the
 // captures meet few phases of its period, they fit a wide span equally well).
 constexpr double kLookalikeShare = 0.001;
@@ -372,6 +374,7 @@ bool Repeats(const Fit &fit)
 struct Votes {
     int forFirst = 0;
     int forSecond = 0;
+    int firmlyForSecond = 0; // of those, the ones that do not repeat at the first at all
 };
 
 Votes Compare(const std::vector<View> &views, double first, double second)
@@ -383,18 +386,23 @@ Votes Compare(const std::vector<View> &views, double first, double second)
                                   PhaseDispersion(*capture, first, kCaptureSamples);
         votes.forFirst += difference > kPlainlyBetter;
         votes.forSecond += -difference > kPlainlyBetter;
+        votes.firmlyForSecond += -difference > kPlainlyBetter &&
+                                 PhaseDispersion(*capture, first, kCaptureSamples) > kNotRepeating;
     }
     return votes;
 }
 
 // The mirrors of `hertz` about the nearest multiples of each modulated capture's half and quarter
 // rate (those of a quarter rate are near lookalikes where few phases of a period drift slowly).
-std::vector<double> Mirrors(const std::vector<View> &views, double hertz)
+std::vector<double> Mirrors(const std::vector<View> &views, double hertz, bool quarters)
 {
     std::vector<double> mirrors;
     for (const View &view : views) {
         const double rate = Rate(*view.capture);
         for (const double part : {0.5, 0.25}) {
+            if (part == 0.25 && !quarters) {
+                continue;
+            }
             const double mirror = 2.0 * std::round(hertz / (part * rate)) * part * rate - hertz;
             const bool known = std::any_of(mirrors.begin(), mirrors.end(), [&](double m) {
                 return std::fabs(m - mirror) < kSameMirrorHertz;
@@ -427,7 +435,7 @@ std::vector<Estimate> Lookalikes(const std::vector<View> &views, const Fit &fit)
 {
     std::vector<Estimate> found;
     const double width = 2.0 * fit.uncertainty;
-    for (const double mirror : Mirrors(views, fit.hertz)) {
+    for (const double mirror : Mirrors(views, fit.hertz, false)) {
         if (std::fabs(mirror - fit.hertz) > 2.0 * width) {
             found.push_back({mirror, width});
         }
@@ -462,7 +470,11 @@ Fit WeighLookalikes(const std::vector<View> &views, Fit chosen)
                 continue;
             }
             const Votes votes = Compare(views, chosen.hertz, fit.hertz);
-            if (votes.forSecond > 0 && votes.forFirst == 0) {
+            // The captures repeat at a whole fraction of the light's frequency as well, and
+            // better, as its phase bins are finer: a fraction wins only where the captures do not
+            // repeat at the fundamental.
+            const bool fraction = fit.hertz < kFractionBelow * chosen.hertz;
+            if ((fraction ? votes.firmlyForSecond : votes.forSecond) > 0 && votes.forFirst == 0) {
                 if (!better || fit.dispersion < better->dispersion) {
                     better = fit;
                 }
@@ -487,8 +499,15 @@ Fit WeighLookalikes(const std::vector<View> &views, Fit chosen)
 // repeat as well and that none of them tells apart from it; 0 where there is none.
 double UntoldMirror(const std::vector<View> &views, const RepeatingFrequency &fundamental)
 {
-    for (const double mirror : Mirrors(views, fundamental.hertz)) {
-        if (std::fabs(mirror - fundamental.hertz) <= 4.0 * fundamental.uncertainty) {
+    const auto submultiple = [&](double mirror) {
+        const double k = std::round(fundamental.hertz / mirror);
+        return k >= 2.0 && std::fabs(k * mirror - fundamental.hertz) <=
+                               kSameMirrorHertz + 4.0 * k * fundamental.uncertainty;
+    };
+    for (const double mirror : Mirrors(views, fundamental.hertz, true)) {
+        // The captures repeat at a whole fraction of any frequency they repeat at.
+        if (std::fabs(mirror - fundamental.hertz) <= 4.0 * fundamental.uncertainty ||
+            submultiple(mirror)) {
             continue;
         }
         const Fit fit = FitAround(views, mirror, 2.0 * fundamental.uncertainty);
