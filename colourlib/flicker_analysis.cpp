@@ -45,6 +45,15 @@ constexpr double kNearlyWidest = 0.99;
 // own rate.
 constexpr size_t kFewestJudges = 2;
 constexpr double kFastestJudgeAtMost = 0.6;
+// A capture whose dispersion at one frequency is lower by this than at another prefers it
+// plainly (a capture that cannot tell two frequencies apart differs by a few hundredths).
+constexpr double kPlainlyBetter = 0.25;
+// A fundamental placed within this share of itself has lookalikes worth weighing (where the
+// captures meet few phases of its period, they fit a wide span equally well).
+constexpr double kLookalikeShare = 0.001;
+constexpr int kLookalikeRounds = 3;
+constexpr double kLowestLookalikeHertz = 15.0;
+constexpr double kHighestLookalikeHertz = 5000.0;
 
 double Rate(const OrvcFlickerCapture_t &capture)
 {
@@ -112,8 +121,9 @@ std::vector<View> Views(const OrvcFlickerCapture_t *captures, size_t count)
         views.push_back(view);
     }
     // Highest rate first: it sees the highest frequencies unfolded.
-    std::sort(views.begin(), views.end(),
-              [](const View &a, const View &b) { return a.capture->interval < b.capture->interval; });
+    std::sort(views.begin(), views.end(), [](const View &a, const View &b) {
+        return a.capture->interval < b.capture->interval;
+    });
     return views;
 }
 
@@ -222,8 +232,8 @@ void AddCandidate(const View &view, const SpectralLine &line, std::vector<Estima
     if (line.bin >= kLowestReferenceBin) {
         const double hertzPerBin = HertzPerBin(*view.capture);
         const double hertz = line.bin * hertzPerBin;
-        tier.push_back({hertz, std::max(kLineUncertaintyBins * hertzPerBin,
-                                        NarrowPulsePull(view, hertz))});
+        tier.push_back(
+            {hertz, std::max(kLineUncertaintyBins * hertzPerBin, NarrowPulsePull(view, hertz))});
     }
 }
 
@@ -308,34 +318,128 @@ struct Fit {
     double hertz;
     double uncertainty;
     double dispersion;
-    size_t judges; // the captures that hold a period of it
-    bool fastestJudges; // the fastest capture is among them
+    size_t judges;            // the captures that hold a period of it
+    bool fastestJudges;       // the fastest capture is among them
     double fastestDispersion; // that of the fastest judge
 };
 
-Fit RepeatingFit(const std::vector<View> &views, const Estimate &candidate)
+// The frequency within `halfWidth` of `hertz` where the captures that hold two periods of it lay
+// over one repeating waveform best, and how those that hold a period judge it.
+Fit FitAround(const std::vector<View> &views, double hertz, double halfWidth)
 {
-    const Estimate line = RefinedLine(views, candidate);
     const std::vector<const OrvcFlickerCapture_t *> searched =
-        CapturesHolding(views, line.hertz, kFewestPeriodsForMetrics);
+        CapturesHolding(views, hertz, kFewestPeriodsForMetrics);
     const std::vector<const OrvcFlickerCapture_t *> judges =
-        CapturesHolding(views, line.hertz, kFewestPeriodsToJudge);
+        CapturesHolding(views, hertz, kFewestPeriodsToJudge);
     if (searched.empty()) {
-        return {line.hertz, line.uncertainty, 1.0, 0, false, 1.0};
+        return {hertz, halfWidth, 1.0, 0, false, 1.0};
     }
-    if (views.size() == 1) {
-        // A lone capture's samples can meet too few phases of a period to place it better than
-        // its line does, and there is no other to check it against.
-        return {line.hertz, line.uncertainty, 0.0, 1, true, 0.0};
-    }
-    const RepeatingFrequency best = LeastDispersedFrequency(
-        searched, line.hertz - 2.0 * line.uncertainty, line.hertz + 2.0 * line.uncertainty);
+    const RepeatingFrequency best =
+        LeastDispersedFrequency(searched, hertz - halfWidth, hertz + halfWidth);
     return {best.hertz,
             best.uncertainty,
             TypicalDispersion(judges, best.hertz),
             judges.size(),
             judges.front() == views.front().capture,
             PhaseDispersion(*judges.front(), best.hertz, kCaptureSamples)};
+}
+
+// A candidate's fit around its refined line.
+Fit RepeatingFit(const std::vector<View> &views, const Estimate &candidate)
+{
+    const Estimate line = RefinedLine(views, candidate);
+    if (views.size() == 1 &&
+        !CapturesHolding(views, line.hertz, kFewestPeriodsForMetrics).empty()) {
+        // A lone capture's samples can meet too few phases of a period to place it better than
+        // its line does, and there is no other to check it against.
+        return {line.hertz, line.uncertainty, 0.0, 1, true, 0.0};
+    }
+    return FitAround(views, line.hertz, 2.0 * line.uncertainty);
+}
+
+// Whether the captures repeat at a fit: their median dispersion is small, and it is judged by
+// two captures or the fastest. The fastest judge sees the most phases of a period: where it
+// plainly does not repeat, the others repeat at a fold or a beat.
+bool Repeats(const Fit &fit)
+{
+    return fit.dispersion <= kRepeatingDispersion &&
+           (fit.judges >= kFewestJudges || fit.fastestJudges) &&
+           fit.fastestDispersion <= kFastestJudgeAtMost;
+}
+
+// How the captures that hold a period of both of two frequencies judge between them: each that
+// repeats plainly better at one votes for it; one that repeats equally well at both cannot tell.
+struct Votes {
+    int forFirst = 0;
+    int forSecond = 0;
+};
+
+Votes Compare(const std::vector<View> &views, double first, double second)
+{
+    Votes votes;
+    for (const OrvcFlickerCapture_t *capture :
+         CapturesHolding(views, std::min(first, second), kFewestPeriodsToJudge)) {
+        const double difference = PhaseDispersion(*capture, second, kCaptureSamples) -
+                                  PhaseDispersion(*capture, first, kCaptureSamples);
+        votes.forFirst += difference > kPlainlyBetter;
+        votes.forSecond += -difference > kPlainlyBetter;
+    }
+    return votes;
+}
+
+// The frequencies some capture cannot tell from `hertz` by its line or by all its phases: its
+// mirror about the nearest multiple of each capture's half rate, its double and triple, its half
+// and third; each with how far from it the light's frequency may be.
+std::vector<Estimate> Lookalikes(const std::vector<View> &views, const Fit &fit)
+{
+    std::vector<Estimate> found;
+    const double width = 2.0 * fit.uncertainty;
+    for (const View &view : views) {
+        const double rate = Rate(*view.capture);
+        const double mirror = std::round(2.0 * fit.hertz / rate) * rate - fit.hertz;
+        if (view.modulated && std::fabs(mirror - fit.hertz) > 2.0 * width) {
+            found.push_back({mirror, width});
+        }
+    }
+    for (const double ratio : {2.0, 3.0, 1.0 / 2.0, 1.0 / 3.0}) {
+        found.push_back({ratio * fit.hertz, ratio * width});
+    }
+    return found;
+}
+
+// The fundamental after its lookalikes are weighed: one that repeats, that some capture holding
+// a period of both repeats at plainly better and none at worse, replaces it (the median of the
+// captures hides the one capture whose rate tells a mirror apart). Only a fundamental placed
+// closely has lookalikes worth weighing.
+Fit WeighLookalikes(const std::vector<View> &views, Fit chosen)
+{
+    for (int round = 0;
+         round < kLookalikeRounds && chosen.uncertainty <= kLookalikeShare * chosen.hertz;
+         ++round) {
+        std::optional<Fit> better;
+        for (const Estimate &lookalike : Lookalikes(views, chosen)) {
+            if (lookalike.hertz < kLowestLookalikeHertz ||
+                lookalike.hertz > kHighestLookalikeHertz) {
+                continue;
+            }
+            const Fit fit = FitAround(views, lookalike.hertz, lookalike.uncertainty);
+            if (!Repeats(fit) ||
+                std::fabs(fit.hertz - chosen.hertz) <= chosen.uncertainty + fit.uncertainty) {
+                continue;
+            }
+            const Votes votes = Compare(views, chosen.hertz, fit.hertz);
+            if (votes.forSecond > 0 && votes.forFirst == 0) {
+                if (!better || fit.dispersion < better->dispersion) {
+                    better = fit;
+                }
+            }
+        }
+        if (!better) {
+            return chosen;
+        }
+        chosen = *better;
+    }
+    return chosen;
 }
 
 // The fundamental: the first tier's candidate at which the captures repeat (their mean
@@ -353,16 +457,13 @@ std::optional<RepeatingFrequency> Fundamental(const std::vector<View> &views)
             const Fit fit = RepeatingFit(views, candidate);
             const bool better = !chosen || fit.judges > chosen->judges ||
                                 (fit.judges == chosen->judges && fit.hertz > chosen->hertz);
-            // The fastest judge sees the most phases of a period: where it plainly does not
-            // repeat, the others repeat at a fold or a beat.
-            const bool judged = (fit.judges >= kFewestJudges || fit.fastestJudges) &&
-                                fit.fastestDispersion <= kFastestJudgeAtMost;
-            if (fit.dispersion <= kRepeatingDispersion && judged && better) {
+            if (Repeats(fit) && better) {
                 chosen = fit;
             }
         }
         if (chosen) {
-            return RepeatingFrequency{chosen->hertz, chosen->uncertainty};
+            const Fit weighed = WeighLookalikes(views, *chosen);
+            return RepeatingFrequency{weighed.hertz, weighed.uncertainty};
         }
     }
     return std::nullopt;
@@ -373,8 +474,8 @@ int WholePeriodSamples(const OrvcFlickerCapture_t &capture, double hertz)
 {
     const double samplesPerPeriod = Rate(capture) / hertz;
     const double periods = std::floor(kCaptureSamples / samplesPerPeriod);
-    return periods >= 1.0 ? std::clamp(static_cast<int>(std::lround(periods * samplesPerPeriod)),
-                                       1, kCaptureSamples)
+    return periods >= 1.0 ? std::clamp(static_cast<int>(std::lround(periods * samplesPerPeriod)), 1,
+                                       kCaptureSamples)
                           : kCaptureSamples;
 }
 
@@ -429,8 +530,7 @@ WaveformExtremes AveragedExtremes(const std::vector<View> &views,
     if (seen.empty()) {
         const OrvcFlickerCapture_t &capture = MetricsCapture(views, fundamental);
         const int count = WholePeriodSamples(capture, hertz);
-        const int phases =
-            PhaseBinsVisited(capture.interval, hertz, fundamental.uncertainty);
+        const int phases = PhaseBinsVisited(capture.interval, hertz, fundamental.uncertainty);
         const std::optional<WaveformExtremes> smooth =
             SmoothExtremes(capture, hertz, count, phases);
         return smooth ? *smooth : ProfileExtremes(PhaseProfile(capture, hertz, count));

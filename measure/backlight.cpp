@@ -42,6 +42,9 @@ constexpr uint32_t kPhaseBins = 32;
 // A fit at half the estimate wins with under half the dispersion, and by this much at least.
 constexpr double kClearlyBetterFit = 0.5;
 constexpr double kFitMargin = 0.05;
+// Half the estimate is the reading only where the double of its frequency fits worse than it by
+// this share and the margin above.
+constexpr double kTwiceWorseShare = 1.5;
 // Fits within this share of the best one's dispersion, and this much more, are as good as it:
 // the capture's noise blurs a minimum that is flat over a range of frequencies.
 constexpr double kTiedShare = 0.1;
@@ -364,23 +367,27 @@ namespace {
 
 // How far a capture strays from one repeating waveform when its samples are laid over periods of
 // `hertz`: the spread within phase bins over the capture's whole spread, near 0 at the right
-// frequency however the samples meet narrow pulses, about 1 - bins / samples elsewhere.
+// frequency however the samples meet narrow pulses, about 1 - bins / samples elsewhere. The
+// bins are laid twice, the second time half a bin on, and the better one counts: a pulse edge
+// that splits a bin must not make the right frequency fit worse than a wrong one.
 double PhaseDispersion(const uint8_t *samples, uint8_t p, double hertz)
 {
-    std::array<double, kPhaseBins> sums{};
-    std::array<double, kPhaseBins> squares{};
-    std::array<uint32_t, kPhaseBins> counts{};
+    std::array<std::array<double, kPhaseBins>, 2> sums{};
+    std::array<std::array<double, kPhaseBins>, 2> squares{};
+    std::array<std::array<uint32_t, kPhaseBins>, 2> counts{};
     const double cyclesPerSample = hertz * p / 10000.0;
     double total = 0.0;
     double totalSquares = 0.0;
     for (uint32_t n = 0; n < kBacklightSampleCount; ++n) {
         const double cycles = n * cyclesPerSample;
-        const auto bin = static_cast<uint32_t>((cycles - std::floor(cycles)) * kPhaseBins) %
-                         kPhaseBins;
+        const double phase = (cycles - std::floor(cycles)) * kPhaseBins;
         const double x = samples[n];
-        sums[bin] += x;
-        squares[bin] += x * x;
-        ++counts[bin];
+        for (uint32_t layout = 0; layout < 2; ++layout) {
+            const auto bin = static_cast<uint32_t>(phase + 0.5 * layout) % kPhaseBins;
+            sums[layout][bin] += x;
+            squares[layout][bin] += x * x;
+            ++counts[layout][bin];
+        }
         total += x;
         totalSquares += x * x;
     }
@@ -388,13 +395,17 @@ double PhaseDispersion(const uint8_t *samples, uint8_t p, double hertz)
     if (!(spread > 0.0)) {
         return 1.0;
     }
-    double within = 0.0;
-    for (uint32_t b = 0; b < kPhaseBins; ++b) {
-        if (counts[b] > 0) {
-            within += squares[b] - sums[b] * sums[b] / counts[b];
+    double least = spread;
+    for (uint32_t layout = 0; layout < 2; ++layout) {
+        double within = 0.0;
+        for (uint32_t b = 0; b < kPhaseBins; ++b) {
+            if (counts[layout][b] > 0) {
+                within += squares[layout][b] - sums[layout][b] * sums[layout][b] / counts[layout][b];
+            }
         }
+        least = std::min(least, within);
     }
-    return within / spread;
+    return least / spread;
 }
 
 // A frequency and how far the captures stray from one waveform repeating at it (the sum of
@@ -402,6 +413,8 @@ double PhaseDispersion(const uint8_t *samples, uint8_t p, double hertz)
 struct Fit {
     double hertz;
     double dispersion;
+    double lowest = hertz; // the range of frequencies tied with it
+    double highest = hertz;
 };
 
 // A grid step that moves the longest of the captures among `use` by a small fraction of a phase
@@ -452,12 +465,12 @@ Fit LeastDispersed(const uint8_t *const captures[3], const uint8_t intervals[3],
     while (last + 1 != grid.end() && tied(*(last + 1))) {
         ++last;
     }
-    return {0.5 * (first->hertz + last->hertz), best->dispersion};
+    return {0.5 * (first->hertz + last->hertz), best->dispersion, first->hertz, last->hertz};
 }
 
 // The frequency within the estimate's tolerance at which the modulated captures lay over one
 // repeating waveform best: first on the grid of the captures no longer than the first one (their
-// fit is returned too), then around their best on the finer grid of all of them.
+// fit is returned too), then over the range of their tied fits on the finer grid of all of them.
 struct Fits {
     Fit coarse;
     Fit all;
@@ -476,10 +489,23 @@ Fits BestFit(const uint8_t *const captures[3], const uint8_t intervals[3],
     if (shortOnes[0] || shortOnes[1] || shortOnes[2]) {
         coarse = LeastDispersed(captures, intervals, shortOnes, from, to);
         const double coarseStep = GridStep(intervals, shortOnes);
-        from = std::max(from, coarse.hertz - 2.0 * coarseStep);
-        to = std::min(to, coarse.hertz + 2.0 * coarseStep);
+        from = std::max(from, coarse.lowest - 2.0 * coarseStep);
+        to = std::min(to, coarse.highest + 2.0 * coarseStep);
     }
     return {coarse, LeastDispersed(captures, intervals, modulated, from, to)};
+}
+
+// Whether the candidate's fit has under half the estimate's dispersion, and by the margin.
+bool ClearlyBetter(const Fit &candidate, const Fit &estimate)
+{
+    return candidate.dispersion + kFitMargin < kClearlyBetterFit * estimate.dispersion;
+}
+
+// Whether the double of the half's frequency fits clearly worse than the half: the light
+// repeats at the half only (the capture's noise adds to both fits alike).
+bool TwiceFitsWorse(const Fit &twice, const Fit &half)
+{
+    return twice.dispersion > kTwiceWorseShare * half.dispersion + kFitMargin;
 }
 
 // Where the fixed captures show no fundamental, the third one's own line gives the estimate, at
@@ -498,7 +524,8 @@ std::optional<BacklightEstimate> ThirdCaptureEstimate(const uint8_t *third, uint
 // The whole-hertz frequency at which the captures lay over one repeating waveform best, within
 // the estimate's tolerance; or half the estimate where the short captures repeat far better
 // there (the estimate was the second harmonic of a narrow pulse). Every waveform that repeats at
-// f repeats at f / 2 as well, so only a clearly better fit moves the result down.
+// f repeats at f / 2 as well, so only a clearly better fit moves the result down, and only where
+// all captures fit the double of that half clearly worse than the half itself.
 uint16_t RefinedFrequency(const uint8_t *const captures[3], const uint8_t intervals[3],
                           const BacklightEstimate &fixedEstimate)
 {
@@ -521,8 +548,17 @@ uint16_t RefinedFrequency(const uint8_t *const captures[3], const uint8_t interv
         const BacklightEstimate half{estimate.hertz / 2.0, estimate.tolerance / 2.0};
         if (half.hertz >= kLowestFundamentalHz && (modulated[0] || modulated[1])) {
             const Fits halfFit = BestFit(captures, intervals, modulated, half);
-            if (halfFit.coarse.dispersion + kFitMargin < kClearlyBetterFit * fit.coarse.dispersion) {
+            // The half's fit holds at its double too where the estimate was right: its own fit
+            // then missed that frequency, and the double is the reading.
+            const double step = GridStep(intervals, modulated);
+            const Fit twice = LeastDispersed(captures, intervals, modulated,
+                                             2.0 * halfFit.all.lowest - 2.0 * step,
+                                             2.0 * halfFit.all.highest + 2.0 * step);
+            const bool halfBetter = ClearlyBetter(halfFit.coarse, fit.coarse);
+            if (halfBetter && TwiceFitsWorse(twice, halfFit.all)) {
                 hertz = halfFit.all.hertz;
+            } else if (twice.dispersion < fit.all.dispersion) {
+                hertz = twice.hertz;
             }
         }
     }
