@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -637,6 +638,91 @@ void WholePeriodMetrics(const std::vector<View> &views, const RepeatingFrequency
     result.flickerIndex = moments.above / moments.mean;
 }
 
+// A waveform sampled at b phases of its period shows the share of the period at each level only
+// to about half a phase, 1 / (2 b), which moves the flicker index by up to about depth / (2 b),
+// depth being the swing over the top: the flicker index holds to 0.02 from 25 x depth phases on.
+// RMS flicker and the contrast percentage rest on the same share and the mean it gives.
+constexpr double kPhasesPerDepth = 1.0 / (2.0 * 0.02);
+// Four phases show a square wave as a sine: it takes five to tell a waveform's shape.
+constexpr int kFewestShapePhases = 5;
+// The dispersion that rounding to whole counts alone may leave where a capture is free of noise.
+constexpr double kNoiselessDispersion = 0.01;
+
+double SumOfDispersions(const std::vector<const OrvcFlickerCapture_t *> &captures, double hertz)
+{
+    double sum = 0.0;
+    for (const OrvcFlickerCapture_t *capture : captures) {
+        sum += PhaseDispersion(*capture, hertz, kCaptureSamples);
+    }
+    return sum;
+}
+
+// The distinct phases of a period that a capture meets, at the fewest, at any frequency the
+// captures holding a period repeat at as well as at the fundamental (within twice their
+// dispersion there, which is their noise's), and that frequency: a period that is a/b sampling
+// intervals, b phases. The fit cannot tell such a lock from a frequency a little off it, at
+// which the samples seem to drift through the period.
+struct MetPhases {
+    int phases;
+    double hertz;
+};
+
+MetPhases PhasesMet(const std::vector<View> &views, const RepeatingFrequency &fundamental,
+                    const OrvcFlickerCapture_t &capture)
+{
+    const int visited =
+        PhaseBinsVisited(capture.interval, fundamental.hertz, fundamental.uncertainty);
+    const std::vector<const OrvcFlickerCapture_t *> judges =
+        CapturesHolding(views, fundamental.hertz, kFewestPeriodsToJudge);
+    const double allowed = 2.0 * SumOfDispersions(judges, fundamental.hertz) +
+                           kNoiselessDispersion * static_cast<double>(judges.size());
+    const double sampleSeconds = capture.interval * 1e-4;
+    const double periodsPerSample = sampleSeconds * fundamental.hertz;
+    for (int b = 1; b < visited; ++b) {
+        const double locked = std::round(periodsPerSample * b) / (b * sampleSeconds);
+        if (locked > 0.0 && SumOfDispersions(judges, locked) <= allowed) {
+            return {b, locked};
+        }
+    }
+    return {visited, fundamental.hertz};
+}
+
+// The metrics the metrics capture's phases cannot give, left undefined (NaN), and those phases:
+// with under five phases a square wave shows as a sine, so no metric holds; from five on the
+// extremes of a waveform flat at its top and bottom hold, and the flicker index, RMS flicker and
+// contrast percentage hold where the phases resolve the share at each level. A smooth waveform
+// (nearly all of it in the fundamental) keeps every metric, its extremes taken from its
+// harmonics at the locked period.
+void DropUnshownMetrics(const std::vector<View> &views, const RepeatingFrequency &fundamental,
+                        OrvcFlickerResult_t &result)
+{
+    const OrvcFlickerCapture_t &capture = MetricsCapture(views, fundamental);
+    const MetPhases met = PhasesMet(views, fundamental, capture);
+    result.phasesMet = met.phases;
+    const std::optional<WaveformExtremes> smooth =
+        SmoothExtremes(capture, met.hertz, WholePeriodSamples(capture, met.hertz), met.phases);
+    if (smooth) {
+        const double mean =
+            FloorMoments(capture, met.hertz, WholePeriodSamples(capture, met.hertz)).mean;
+        const double swing = smooth->high - smooth->low;
+        if (met.hertz != fundamental.hertz && smooth->high > 0.0 && mean > 0.0) {
+            result.percentFlicker = 100.0 * swing / (smooth->high + smooth->low);
+            result.contrastPercent = 100.0 * swing / mean;
+        }
+        return;
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    if (met.phases < kFewestShapePhases) {
+        result.percentFlicker = nan;
+    }
+    const double depth = 2.0 * result.percentFlicker / (100.0 + result.percentFlicker);
+    if (!(met.phases >= kPhasesPerDepth * depth)) {
+        result.contrastPercent = nan;
+        result.rmsPercent = nan;
+        result.flickerIndex = nan;
+    }
+}
+
 } // namespace
 
 OrvcIeee1789Class_t Ieee1789Class(double hertz, double percentFlicker)
@@ -693,7 +779,10 @@ OrvcFlickerResult_t AnalyseFlicker(const OrvcFlickerCapture_t *captures, size_t 
         *untoldMirror = UntoldMirror(views, *fundamental);
     }
     WholePeriodMetrics(views, *fundamental, result);
-    result.ieee1789 = Ieee1789Class(result.frequencyHz, result.percentFlicker);
+    DropUnshownMetrics(views, *fundamental, result);
+    result.ieee1789 = std::isnan(result.percentFlicker)
+                          ? OrvcIeee1789Undefined
+                          : Ieee1789Class(result.frequencyHz, result.percentFlicker);
     return result;
 }
 

@@ -327,6 +327,11 @@ void SayWhatTheCapturesCouldNotTell(std::ostream &err, const OrvcFlickerResult_t
         err << "orvi: the light flickers, but its fundamental was not found between 4 Hz and "
                "5 kHz consistently at every sampling rate\n";
         break;
+    case OrvcFlickerMeasured:
+        if (const std::string unshown = UnshownMetricsSentence(result); !unshown.empty()) {
+            err << "orvi: " << unshown << "\n";
+        }
+        break;
     default:
         break;
     }
