@@ -48,12 +48,15 @@ constexpr double kFastestJudgeAtMost = 0.6;
 // A capture whose dispersion at one frequency is lower by this than at another prefers it
 // plainly (a capture that cannot tell two frequencies apart differs by a few hundredths).
 constexpr double kPlainlyBetter = 0.25;
+constexpr double kNotRepeating = 0.5;
+constexpr double kFractionBelow = 0.6;
 // A fundamental placed within this share of itself has lookalikes worth weighing (where the
 // captures meet few phases of its period, they fit a wide span equally well).
 constexpr double kLookalikeShare = 0.001;
 constexpr int kLookalikeRounds = 3;
 constexpr double kLowestLookalikeHertz = 15.0;
 constexpr double kHighestLookalikeHertz = 5000.0;
+constexpr double kSameMirrorHertz = 1.0;
 
 double Rate(const OrvcFlickerCapture_t &capture)
 {
@@ -372,6 +375,7 @@ bool Repeats(const Fit &fit)
 struct Votes {
     int forFirst = 0;
     int forSecond = 0;
+    int firmlyForSecond = 0; // of those, the ones that do not repeat at the first at all
 };
 
 Votes Compare(const std::vector<View> &views, double first, double second)
@@ -383,21 +387,57 @@ Votes Compare(const std::vector<View> &views, double first, double second)
                                   PhaseDispersion(*capture, first, kCaptureSamples);
         votes.forFirst += difference > kPlainlyBetter;
         votes.forSecond += -difference > kPlainlyBetter;
+        votes.firmlyForSecond += -difference > kPlainlyBetter &&
+                                 PhaseDispersion(*capture, first, kCaptureSamples) > kNotRepeating;
     }
     return votes;
 }
 
+// The mirrors of `hertz` about the nearest multiples of each modulated capture's half and quarter
+// rate (those of a quarter rate are near lookalikes where few phases of a period drift slowly).
+std::vector<double> Mirrors(const std::vector<View> &views, double hertz, bool quarters)
+{
+    std::vector<double> mirrors;
+    for (const View &view : views) {
+        const double rate = Rate(*view.capture);
+        for (const double part : {0.5, 0.25}) {
+            if (part == 0.25 && !quarters) {
+                continue;
+            }
+            const double mirror = 2.0 * std::round(hertz / (part * rate)) * part * rate - hertz;
+            const bool known = std::any_of(mirrors.begin(), mirrors.end(), [&](double m) {
+                return std::fabs(m - mirror) < kSameMirrorHertz;
+            });
+            if (view.modulated && !known && mirror >= kLowestLookalikeHertz &&
+                mirror <= kHighestLookalikeHertz) {
+                mirrors.push_back(mirror);
+            }
+        }
+    }
+    return mirrors;
+}
+
+// Whether some capture that holds a period of `hertz` repeats at it so poorly that it could
+// repeat plainly better at another frequency.
+bool MayPreferAnother(const std::vector<View> &views, double hertz)
+{
+    for (const OrvcFlickerCapture_t *capture :
+         CapturesHolding(views, hertz, kFewestPeriodsToJudge)) {
+        if (PhaseDispersion(*capture, hertz, kCaptureSamples) > kPlainlyBetter) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The frequencies some capture cannot tell from `hertz` by its line or by all its phases: its
-// mirror about the nearest multiple of each capture's half rate, its double and triple, its half
-// and third; each with how far from it the light's frequency may be.
+// mirrors, its double and triple, its half and third; each with how far from it the light's frequency may be.
 std::vector<Estimate> Lookalikes(const std::vector<View> &views, const Fit &fit)
 {
     std::vector<Estimate> found;
     const double width = 2.0 * fit.uncertainty;
-    for (const View &view : views) {
-        const double rate = Rate(*view.capture);
-        const double mirror = std::round(2.0 * fit.hertz / rate) * rate - fit.hertz;
-        if (view.modulated && std::fabs(mirror - fit.hertz) > 2.0 * width) {
+    for (const double mirror : Mirrors(views, fit.hertz, false)) {
+        if (std::fabs(mirror - fit.hertz) > 2.0 * width) {
             found.push_back({mirror, width});
         }
     }
@@ -416,6 +456,9 @@ Fit WeighLookalikes(const std::vector<View> &views, Fit chosen)
     for (int round = 0;
          round < kLookalikeRounds && chosen.uncertainty <= kLookalikeShare * chosen.hertz;
          ++round) {
+        if (!MayPreferAnother(views, chosen.hertz)) {
+            return chosen;
+        }
         std::optional<Fit> better;
         for (const Estimate &lookalike : Lookalikes(views, chosen)) {
             if (lookalike.hertz < kLowestLookalikeHertz ||
@@ -428,7 +471,11 @@ Fit WeighLookalikes(const std::vector<View> &views, Fit chosen)
                 continue;
             }
             const Votes votes = Compare(views, chosen.hertz, fit.hertz);
-            if (votes.forSecond > 0 && votes.forFirst == 0) {
+            // The captures repeat at a whole fraction of the light's frequency as well, and
+            // better, as its phase bins are finer: a fraction wins only where the captures do not
+            // repeat at the fundamental.
+            const bool fraction = fit.hertz < kFractionBelow * chosen.hertz;
+            if ((fraction ? votes.firmlyForSecond : votes.forSecond) > 0 && votes.forFirst == 0) {
                 if (!better || fit.dispersion < better->dispersion) {
                     better = fit;
                 }
@@ -449,6 +496,30 @@ Fit WeighLookalikes(const std::vector<View> &views, Fit chosen)
 // repeats in that capture alone; a waveform that repeats at f repeats at f / 2 as well, hence the
 // highest. Where no candidate repeats, the lowest of the first tier that has any; none without
 // a candidate.
+// A mirror of the fundamental about a multiple of a capture's half rate at which the captures
+// repeat as well and that none of them tells apart from it; 0 where there is none.
+double UntoldMirror(const std::vector<View> &views, const RepeatingFrequency &fundamental)
+{
+    const auto submultiple = [&](double mirror) {
+        const double k = std::round(fundamental.hertz / mirror);
+        return k >= 2.0 && std::fabs(k * mirror - fundamental.hertz) <=
+                               kSameMirrorHertz + 4.0 * k * fundamental.uncertainty;
+    };
+    for (const double mirror : Mirrors(views, fundamental.hertz, true)) {
+        // The captures repeat at a whole fraction of any frequency they repeat at.
+        if (std::fabs(mirror - fundamental.hertz) <= 4.0 * fundamental.uncertainty ||
+            submultiple(mirror)) {
+            continue;
+        }
+        const Fit fit = FitAround(views, mirror, 2.0 * fundamental.uncertainty);
+        const Votes votes = Compare(views, fundamental.hertz, fit.hertz);
+        if (Repeats(fit) && votes.forFirst == 0 && votes.forSecond == 0) {
+            return fit.hertz;
+        }
+    }
+    return 0.0;
+}
+
 std::optional<RepeatingFrequency> Fundamental(const std::vector<View> &views)
 {
     for (const std::vector<Estimate> &tier : CandidateFundamentals(views)) {
@@ -668,7 +739,7 @@ OrvcIeee1789Class_t Ieee1789Class(double hertz, double percentFlicker)
 }
 
 OrvcFlickerResult_t AnalyseFlicker(const OrvcFlickerCapture_t *captures, size_t count,
-                                   double *uncertainty)
+                                   double *uncertainty, double *untoldMirror)
 {
     OrvcFlickerResult_t result{};
     const std::vector<View> views = Views(captures, count);
@@ -703,6 +774,9 @@ OrvcFlickerResult_t AnalyseFlicker(const OrvcFlickerCapture_t *captures, size_t 
     result.frequencyHz = fundamental->hertz;
     if (uncertainty != nullptr) {
         *uncertainty = fundamental->uncertainty;
+    }
+    if (untoldMirror != nullptr) {
+        *untoldMirror = UntoldMirror(views, *fundamental);
     }
     WholePeriodMetrics(views, *fundamental, result);
     DropUnshownMetrics(views, *fundamental, result);
