@@ -21,6 +21,10 @@ constexpr double kPeriodsInLastCapture = 8.0;
 constexpr int kWellVisitedBins = kPhaseBins * 7 / 8;
 // Longer intervals are taken only to fit eight periods (a second's capture at most otherwise).
 constexpr int kLongestLastInterval = 40;
+// A capture tells two frequencies apart where a sine at one strays this much from repeating at
+// the other.
+constexpr double kTellsApart = 0.5;
+constexpr double kPi = 3.141592653589793;
 
 // The shortest interval that puts about eight periods of `hertz` in a capture or more and whose
 // samples meet nearly every phase of its period; where the period is close to a whole number of
@@ -42,6 +46,29 @@ uint8_t LastInterval(double hertz, double uncertainty)
         }
     }
     return static_cast<uint8_t>(best);
+}
+
+// The shortest unplanned interval at which a sine at `hertz` does not repeat at `mirror` (a
+// short one, as integrated samples smooth a fast flicker away); 0 where none up to the longest.
+uint8_t TellingInterval(double hertz, double mirror)
+{
+    for (int interval = 2; interval <= kLongestLastInterval; ++interval) {
+        if (std::find(std::begin(kPlanIntervals), std::end(kPlanIntervals), interval) !=
+            std::end(kPlanIntervals)) {
+            continue;
+        }
+        OrvcFlickerCapture_t sine{};
+        sine.interval = static_cast<uint8_t>(interval);
+        for (int n = 0; n < 256; ++n) {
+            const double cycles = n * interval * 1e-4 * hertz;
+            sine.samples[n] =
+                static_cast<uint8_t>(std::lround(128.0 + 100.0 * std::sin(2.0 * kPi * cycles)));
+        }
+        if (PhaseDispersion(sine, mirror, 256) >= kTellsApart) {
+            return static_cast<uint8_t>(interval);
+        }
+    }
+    return 0;
 }
 
 OrvcStatus_t Capture(void *handle, uint8_t interval, OrvcFlickerCapture_t &capture,
@@ -71,8 +98,9 @@ extern "C" ORVC_API OrvcStatus_t OrvcAnalyseFlicker(const OrvcFlickerCapture_t *
         return OrvcErrInvalidArgument;
     }
     if (count == 0 || count > ORVC_FLICKER_MAX_CAPTURES) {
-        WriteWhy(why, whySize, "between 1 and " + std::to_string(ORVC_FLICKER_MAX_CAPTURES) +
-                                   " captures are analysed, not " + std::to_string(count));
+        WriteWhy(why, whySize,
+                 "between 1 and " + std::to_string(ORVC_FLICKER_MAX_CAPTURES) +
+                     " captures are analysed, not " + std::to_string(count));
         return OrvcErrInvalidArgument;
     }
     for (size_t i = 0; i < count; ++i) {
@@ -92,16 +120,28 @@ extern "C" ORVC_API OrvcStatus_t OrvcMeasureFlicker(void *handle, OrvcFlickerRes
         WriteWhy(why, whySize, "the result must not be null");
         return OrvcErrInvalidArgument;
     }
-    OrvcFlickerCapture_t captures[4];
+    OrvcFlickerCapture_t captures[5];
     size_t count = 0;
     for (uint8_t interval : kPlanIntervals) {
-        const OrvcStatus_t status = Capture(handle, interval, captures[count++], result, why, whySize);
+        const OrvcStatus_t status =
+            Capture(handle, interval, captures[count++], result, why, whySize);
         if (status != OrvcOk) {
             return status;
         }
     }
-    double uncertainty = 0.0;
-    OrvcFlickerResult_t first = AnalyseFlicker(captures, count, &uncertainty);
+    double uncertainty = 0.0, mirror = 0.0;
+    OrvcFlickerResult_t first = AnalyseFlicker(captures, count, &uncertainty, &mirror);
+    const uint8_t telling = first.verdict == OrvcFlickerMeasured && mirror > 0.0
+                                ? TellingInterval(first.frequencyHz, mirror)
+                                : 0;
+    if (telling != 0) {
+        const OrvcStatus_t status =
+            Capture(handle, telling, captures[count++], result, why, whySize);
+        if (status != OrvcOk) {
+            return status;
+        }
+        first = AnalyseFlicker(captures, count, &uncertainty);
+    }
     if (first.verdict == OrvcFlickerMeasured) {
         const uint8_t interval = LastInterval(first.frequencyHz, uncertainty);
         bool planned = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -47,12 +48,15 @@ constexpr double kFastestJudgeAtMost = 0.6;
 // A capture whose dispersion at one frequency is lower by this than at another prefers it
 // plainly (a capture that cannot tell two frequencies apart differs by a few hundredths).
 constexpr double kPlainlyBetter = 0.25;
+constexpr double kNotRepeating = 0.5;
+constexpr double kFractionBelow = 0.6;
 // A fundamental placed within this share of itself has lookalikes worth weighing (where the
 // captures meet few phases of its period, they fit a wide span equally well).
 constexpr double kLookalikeShare = 0.001;
 constexpr int kLookalikeRounds = 3;
 constexpr double kLowestLookalikeHertz = 15.0;
 constexpr double kHighestLookalikeHertz = 5000.0;
+constexpr double kSameMirrorHertz = 1.0;
 
 double Rate(const OrvcFlickerCapture_t &capture)
 {
@@ -371,6 +375,7 @@ bool Repeats(const Fit &fit)
 struct Votes {
     int forFirst = 0;
     int forSecond = 0;
+    int firmlyForSecond = 0; // of those, the ones that do not repeat at the first at all
 };
 
 Votes Compare(const std::vector<View> &views, double first, double second)
@@ -382,21 +387,57 @@ Votes Compare(const std::vector<View> &views, double first, double second)
                                   PhaseDispersion(*capture, first, kCaptureSamples);
         votes.forFirst += difference > kPlainlyBetter;
         votes.forSecond += -difference > kPlainlyBetter;
+        votes.firmlyForSecond += -difference > kPlainlyBetter &&
+                                 PhaseDispersion(*capture, first, kCaptureSamples) > kNotRepeating;
     }
     return votes;
 }
 
+// The mirrors of `hertz` about the nearest multiples of each modulated capture's half and quarter
+// rate (those of a quarter rate are near lookalikes where few phases of a period drift slowly).
+std::vector<double> Mirrors(const std::vector<View> &views, double hertz, bool quarters)
+{
+    std::vector<double> mirrors;
+    for (const View &view : views) {
+        const double rate = Rate(*view.capture);
+        for (const double part : {0.5, 0.25}) {
+            if (part == 0.25 && !quarters) {
+                continue;
+            }
+            const double mirror = 2.0 * std::round(hertz / (part * rate)) * part * rate - hertz;
+            const bool known = std::any_of(mirrors.begin(), mirrors.end(), [&](double m) {
+                return std::fabs(m - mirror) < kSameMirrorHertz;
+            });
+            if (view.modulated && !known && mirror >= kLowestLookalikeHertz &&
+                mirror <= kHighestLookalikeHertz) {
+                mirrors.push_back(mirror);
+            }
+        }
+    }
+    return mirrors;
+}
+
+// Whether some capture that holds a period of `hertz` repeats at it so poorly that it could
+// repeat plainly better at another frequency.
+bool MayPreferAnother(const std::vector<View> &views, double hertz)
+{
+    for (const OrvcFlickerCapture_t *capture :
+         CapturesHolding(views, hertz, kFewestPeriodsToJudge)) {
+        if (PhaseDispersion(*capture, hertz, kCaptureSamples) > kPlainlyBetter) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The frequencies some capture cannot tell from `hertz` by its line or by all its phases: its
-// mirror about the nearest multiple of each capture's half rate, its double and triple, its half
-// and third; each with how far from it the light's frequency may be.
+// mirrors, its double and triple, its half and third; each with how far from it the light's frequency may be.
 std::vector<Estimate> Lookalikes(const std::vector<View> &views, const Fit &fit)
 {
     std::vector<Estimate> found;
     const double width = 2.0 * fit.uncertainty;
-    for (const View &view : views) {
-        const double rate = Rate(*view.capture);
-        const double mirror = std::round(2.0 * fit.hertz / rate) * rate - fit.hertz;
-        if (view.modulated && std::fabs(mirror - fit.hertz) > 2.0 * width) {
+    for (const double mirror : Mirrors(views, fit.hertz, false)) {
+        if (std::fabs(mirror - fit.hertz) > 2.0 * width) {
             found.push_back({mirror, width});
         }
     }
@@ -415,6 +456,9 @@ Fit WeighLookalikes(const std::vector<View> &views, Fit chosen)
     for (int round = 0;
          round < kLookalikeRounds && chosen.uncertainty <= kLookalikeShare * chosen.hertz;
          ++round) {
+        if (!MayPreferAnother(views, chosen.hertz)) {
+            return chosen;
+        }
         std::optional<Fit> better;
         for (const Estimate &lookalike : Lookalikes(views, chosen)) {
             if (lookalike.hertz < kLowestLookalikeHertz ||
@@ -427,7 +471,11 @@ Fit WeighLookalikes(const std::vector<View> &views, Fit chosen)
                 continue;
             }
             const Votes votes = Compare(views, chosen.hertz, fit.hertz);
-            if (votes.forSecond > 0 && votes.forFirst == 0) {
+            // The captures repeat at a whole fraction of the light's frequency as well, and
+            // better, as its phase bins are finer: a fraction wins only where the captures do not
+            // repeat at the fundamental.
+            const bool fraction = fit.hertz < kFractionBelow * chosen.hertz;
+            if ((fraction ? votes.firmlyForSecond : votes.forSecond) > 0 && votes.forFirst == 0) {
                 if (!better || fit.dispersion < better->dispersion) {
                     better = fit;
                 }
@@ -448,6 +496,30 @@ Fit WeighLookalikes(const std::vector<View> &views, Fit chosen)
 // repeats in that capture alone; a waveform that repeats at f repeats at f / 2 as well, hence the
 // highest. Where no candidate repeats, the lowest of the first tier that has any; none without
 // a candidate.
+// A mirror of the fundamental about a multiple of a capture's half rate at which the captures
+// repeat as well and that none of them tells apart from it; 0 where there is none.
+double UntoldMirror(const std::vector<View> &views, const RepeatingFrequency &fundamental)
+{
+    const auto submultiple = [&](double mirror) {
+        const double k = std::round(fundamental.hertz / mirror);
+        return k >= 2.0 && std::fabs(k * mirror - fundamental.hertz) <=
+                               kSameMirrorHertz + 4.0 * k * fundamental.uncertainty;
+    };
+    for (const double mirror : Mirrors(views, fundamental.hertz, true)) {
+        // The captures repeat at a whole fraction of any frequency they repeat at.
+        if (std::fabs(mirror - fundamental.hertz) <= 4.0 * fundamental.uncertainty ||
+            submultiple(mirror)) {
+            continue;
+        }
+        const Fit fit = FitAround(views, mirror, 2.0 * fundamental.uncertainty);
+        const Votes votes = Compare(views, fundamental.hertz, fit.hertz);
+        if (Repeats(fit) && votes.forFirst == 0 && votes.forSecond == 0) {
+            return fit.hertz;
+        }
+    }
+    return 0.0;
+}
+
 std::optional<RepeatingFrequency> Fundamental(const std::vector<View> &views)
 {
     for (const std::vector<Estimate> &tier : CandidateFundamentals(views)) {
@@ -566,6 +638,91 @@ void WholePeriodMetrics(const std::vector<View> &views, const RepeatingFrequency
     result.flickerIndex = moments.above / moments.mean;
 }
 
+// A waveform sampled at b phases of its period shows the share of the period at each level only
+// to about half a phase, 1 / (2 b), which moves the flicker index by up to about depth / (2 b),
+// depth being the swing over the top: the flicker index holds to 0.02 from 25 x depth phases on.
+// RMS flicker and the contrast percentage rest on the same share and the mean it gives.
+constexpr double kPhasesPerDepth = 1.0 / (2.0 * 0.02);
+// Four phases show a square wave as a sine: it takes five to tell a waveform's shape.
+constexpr int kFewestShapePhases = 5;
+// The dispersion that rounding to whole counts alone may leave where a capture is free of noise.
+constexpr double kNoiselessDispersion = 0.01;
+
+double SumOfDispersions(const std::vector<const OrvcFlickerCapture_t *> &captures, double hertz)
+{
+    double sum = 0.0;
+    for (const OrvcFlickerCapture_t *capture : captures) {
+        sum += PhaseDispersion(*capture, hertz, kCaptureSamples);
+    }
+    return sum;
+}
+
+// The distinct phases of a period that a capture meets, at the fewest, at any frequency the
+// captures holding a period repeat at as well as at the fundamental (within twice their
+// dispersion there, which is their noise's), and that frequency: a period that is a/b sampling
+// intervals, b phases. The fit cannot tell such a lock from a frequency a little off it, at
+// which the samples seem to drift through the period.
+struct MetPhases {
+    int phases;
+    double hertz;
+};
+
+MetPhases PhasesMet(const std::vector<View> &views, const RepeatingFrequency &fundamental,
+                    const OrvcFlickerCapture_t &capture)
+{
+    const int visited =
+        PhaseBinsVisited(capture.interval, fundamental.hertz, fundamental.uncertainty);
+    const std::vector<const OrvcFlickerCapture_t *> judges =
+        CapturesHolding(views, fundamental.hertz, kFewestPeriodsToJudge);
+    const double allowed = 2.0 * SumOfDispersions(judges, fundamental.hertz) +
+                           kNoiselessDispersion * static_cast<double>(judges.size());
+    const double sampleSeconds = capture.interval * 1e-4;
+    const double periodsPerSample = sampleSeconds * fundamental.hertz;
+    for (int b = 1; b < visited; ++b) {
+        const double locked = std::round(periodsPerSample * b) / (b * sampleSeconds);
+        if (locked > 0.0 && SumOfDispersions(judges, locked) <= allowed) {
+            return {b, locked};
+        }
+    }
+    return {visited, fundamental.hertz};
+}
+
+// The metrics the metrics capture's phases cannot give, left undefined (NaN), and those phases:
+// with under five phases a square wave shows as a sine, so no metric holds; from five on the
+// extremes of a waveform flat at its top and bottom hold, and the flicker index, RMS flicker and
+// contrast percentage hold where the phases resolve the share at each level. A smooth waveform
+// (nearly all of it in the fundamental) keeps every metric, its extremes taken from its
+// harmonics at the locked period.
+void DropUnshownMetrics(const std::vector<View> &views, const RepeatingFrequency &fundamental,
+                        OrvcFlickerResult_t &result)
+{
+    const OrvcFlickerCapture_t &capture = MetricsCapture(views, fundamental);
+    const MetPhases met = PhasesMet(views, fundamental, capture);
+    result.phasesMet = met.phases;
+    const std::optional<WaveformExtremes> smooth =
+        SmoothExtremes(capture, met.hertz, WholePeriodSamples(capture, met.hertz), met.phases);
+    if (smooth) {
+        const double mean =
+            FloorMoments(capture, met.hertz, WholePeriodSamples(capture, met.hertz)).mean;
+        const double swing = smooth->high - smooth->low;
+        if (met.hertz != fundamental.hertz && smooth->high > 0.0 && mean > 0.0) {
+            result.percentFlicker = 100.0 * swing / (smooth->high + smooth->low);
+            result.contrastPercent = 100.0 * swing / mean;
+        }
+        return;
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    if (met.phases < kFewestShapePhases) {
+        result.percentFlicker = nan;
+    }
+    const double depth = 2.0 * result.percentFlicker / (100.0 + result.percentFlicker);
+    if (!(met.phases >= kPhasesPerDepth * depth)) {
+        result.contrastPercent = nan;
+        result.rmsPercent = nan;
+        result.flickerIndex = nan;
+    }
+}
+
 } // namespace
 
 OrvcIeee1789Class_t Ieee1789Class(double hertz, double percentFlicker)
@@ -582,7 +739,7 @@ OrvcIeee1789Class_t Ieee1789Class(double hertz, double percentFlicker)
 }
 
 OrvcFlickerResult_t AnalyseFlicker(const OrvcFlickerCapture_t *captures, size_t count,
-                                   double *uncertainty)
+                                   double *uncertainty, double *untoldMirror)
 {
     OrvcFlickerResult_t result{};
     const std::vector<View> views = Views(captures, count);
@@ -618,8 +775,14 @@ OrvcFlickerResult_t AnalyseFlicker(const OrvcFlickerCapture_t *captures, size_t 
     if (uncertainty != nullptr) {
         *uncertainty = fundamental->uncertainty;
     }
+    if (untoldMirror != nullptr) {
+        *untoldMirror = UntoldMirror(views, *fundamental);
+    }
     WholePeriodMetrics(views, *fundamental, result);
-    result.ieee1789 = Ieee1789Class(result.frequencyHz, result.percentFlicker);
+    DropUnshownMetrics(views, *fundamental, result);
+    result.ieee1789 = std::isnan(result.percentFlicker)
+                          ? OrvcIeee1789Undefined
+                          : Ieee1789Class(result.frequencyHz, result.percentFlicker);
     return result;
 }
 

@@ -416,7 +416,7 @@ typedef struct OrvcFlickerCapture_t {
 
 /** What an analysis could tell. */
 typedef enum OrvcFlickerVerdict_t {
-    OrvcFlickerMeasured = 0,   /**< A periodic flicker with its fundamental found: every metric holds. */
+    OrvcFlickerMeasured = 0,   /**< A periodic flicker with its fundamental found: the frequency holds, and each metric that is not NaN (those its captures' phases cannot give are; see phasesMet). */
     OrvcFlickerSteady = 1,     /**< No modulation of detectablePercent or more in any capture. */
     OrvcFlickerTooDim = 2,     /**< No modulation seen, but the light is too dim for the 8-bit captures to show one of 5 %: the light may flicker. */
     OrvcFlickerSaturated = 3,  /**< A capture reached the top of its range (3 samples or more at 255): the flicker cannot be measured. */
@@ -437,16 +437,24 @@ typedef struct OrvcFlickerResult_t {
     OrvcFlickerVerdict_t verdict;
     /** Fundamental frequency in Hz with its fraction (#OrvcFlickerMeasured), else 0. */
     double frequencyHz;
-    /** Percent flicker (modulation depth), 100 (max − min) / (max + min) of the light. */
+    /** Percent flicker (modulation depth), 100 (max − min) / (max + min) of the light; NaN where
+     *  the captures meet fewer than 5 phases of a period (phasesMet) and the waveform's shape,
+     *  so its extremes, cannot be told. */
     double percentFlicker;
     /** The contrast method's percentage: 100 (max − min) / mean, peak-to-peak (AC) over mean
-     *  (DC); for a sine it is twice the percent flicker. */
+     *  (DC); for a sine it is twice the percent flicker. NaN as flickerIndex is. */
     double contrastPercent;
-    /** RMS flicker: 100 × the standard deviation of the light over its mean. */
+    /** RMS flicker: 100 × the standard deviation of the light over its mean. NaN as flickerIndex
+     *  is. */
     double rmsPercent;
-    /** Flicker index: the light's area above its mean over the whole area, over whole periods. */
+    /** Flicker index: the light's area above its mean over the whole area, over whole periods.
+     *  NaN where phasesMet is under 25 × the depth 2 p / (100 + p) (p the percent flicker; or p
+     *  is NaN) and the waveform is not smooth (nearly all of it in the fundamental): b phases
+     *  show the share of a period at each level only to about 1 / (2 b), which moves the index
+     *  by about depth / (2 b), more than 0.02 there. */
     double flickerIndex;
-    /** The class of frequencyHz and percentFlicker (#OrvcIeee1789Undefined unless measured). */
+    /** The class of frequencyHz and percentFlicker (#OrvcIeee1789Undefined unless measured, or
+     *  where percentFlicker is NaN). */
     OrvcIeee1789Class_t ieee1789;
     /** The smallest percent flicker the captures would have shown, from their mean level: for
      *  every verdict. */
@@ -455,6 +463,10 @@ typedef struct OrvcFlickerResult_t {
     double meanLevel;
     /** The instrument's status when a capture failed (#OrvcErrCaptureFailed), else 0. */
     int32_t instrumentStatus;
+    /** The distinct phases of a period that the capture giving RMS flicker and the flicker index
+     *  meets, up to 32 (its phase bins; fewer where the period is a short whole fraction of the
+     *  100 µs sampling grid: 2000 Hz meets 5); 0 unless measured. */
+    int32_t phasesMet;
 } OrvcFlickerResult_t;
 
 /**
@@ -470,9 +482,9 @@ typedef struct OrvcFlickerResult_t {
  * capture, of those holding two periods or more, whose samples meet the most phases of a period
  * (then the one with the most samples per period). A dark level whose samples are mostly 0 reads
  * as 0 (its noise is cut off there). A period that is a/b of the 100 µs grid (1000 Hz: 10 phases)
- * is met at b phases by every capture: its metrics hold only as far as those show the waveform,
- * and a pulse narrower than a phase may never be sampled (docs/measurement.md lists these limits
- * and those near 2.5 kHz).
+ * is met at b phases by every capture: a metric those phases cannot give to its accuracy is NaN
+ * (see #OrvcFlickerResult_t), and a pulse narrower than a phase may never be sampled
+ * (docs/measurement.md lists these limits and those near 2.5 kHz).
  * Every capture samples on the instrument's 100 µs grid: a flicker at f above 5 kHz gives exactly
  * the samples of its fold |f − 10 kHz × round(f / 10 kHz)|, and is reported as that frequency.
  * @param captures The captures, any order; intervals 1..255.

@@ -184,7 +184,7 @@ int PhasesOfGridLockedPeriod(double hertz)
 // flicker index within 0.02. With instantaneous samples every metric holds; integrated samples
 // smooth the waveform, so there the metrics are checked where a sample spans under a fiftieth
 // of a period. A period that is a/b of the sampling grid (1000 Hz: b = 10) is met at b phases
-// only: there the frequency holds. Left out are the limits the guide states where the frequency
+// only: there the frequency holds, and each metric is right or NaN. Left out are the limits the guide states where the frequency
 // may be misplaced: a pulse (or gap) under 100 us above 2 kHz, a train a few hertz off 2500 Hz.
 TEST_F(OrvcFlickerMeasureTest, MetricsMatchTheWaveformsFrom20HzTo4kHz)
 {
@@ -243,10 +243,52 @@ TEST_F(OrvcFlickerMeasureTest, MetricsMatchTheWaveformsFrom20HzTo4kHz)
                     if (!smoothed && !locked && !subSample) {
                         EXPECT_NEAR(r.percentFlicker, orvi_test::ReferencePercentFlicker(light), 1.0);
                         EXPECT_NEAR(r.flickerIndex, orvi_test::ReferenceFlickerIndex(light), 0.02);
+                    } else if (!smoothed && !subSample) {
+                        // At b phases a metric the phases cannot give is NaN, never wrong.
+                        if (!std::isnan(r.percentFlicker)) {
+                            EXPECT_NEAR(r.percentFlicker, orvi_test::ReferencePercentFlicker(light),
+                                        1.0);
+                        }
+                        if (!std::isnan(r.flickerIndex)) {
+                            EXPECT_NEAR(r.flickerIndex, orvi_test::ReferenceFlickerIndex(light),
+                                        0.02);
+                        }
                     }
                 }
             }
         }
+    }
+}
+
+// A period that is a whole number of 100 us samples is met at the same few phases by every
+// capture: a 50 % square at 2000 Hz (5 phases) shows its duty as 2 or 3 fifths, so the flicker
+// index, RMS and contrast percentage cannot be given, while its frequency and extremes can; a
+// sine there is reconstructed from its fundamental, so all of its metrics hold.
+TEST_F(OrvcFlickerMeasureTest, MetricsTheGridLockedPhasesCannotShowAreNaN)
+{
+    const FlickerLight square{OrviVirtualSquare, 2000.0, 0.8, 0.5, 50.0};
+    const FlickerLight sine{OrviVirtualSine, 2000.0, 0.8, 0.5, 50.0};
+    OrviVirtualSetNoise(instrument, kDefaultNoise, 1);
+    OrviVirtualSetCaptureModel(instrument, OrviVirtualCaptureInstantaneous, 1.0);
+    for (int call = 0; call < 2; ++call) {
+        OrviVirtualBusAdvance(bus, 37 + 61 * call);
+        const OrvcFlickerResult_t r = Measure(square);
+        ASSERT_EQ(r.verdict, OrvcFlickerMeasured);
+        EXPECT_NEAR(r.frequencyHz, 2000.0, 10.0);
+        EXPECT_EQ(r.phasesMet, 5);
+        EXPECT_NEAR(r.percentFlicker, orvi_test::ReferencePercentFlicker(square), 1.0);
+        EXPECT_EQ(r.ieee1789, OrvcIeee1789LowRisk);
+        EXPECT_TRUE(std::isnan(r.flickerIndex)) << r.flickerIndex;
+        EXPECT_TRUE(std::isnan(r.rmsPercent)) << r.rmsPercent;
+        EXPECT_TRUE(std::isnan(r.contrastPercent)) << r.contrastPercent;
+
+        const OrvcFlickerResult_t s = Measure(sine);
+        ASSERT_EQ(s.verdict, OrvcFlickerMeasured);
+        EXPECT_EQ(s.phasesMet, 5);
+        EXPECT_NEAR(s.percentFlicker, orvi_test::ReferencePercentFlicker(sine), 1.0);
+        EXPECT_NEAR(s.flickerIndex, orvi_test::ReferenceFlickerIndex(sine), 0.02);
+        EXPECT_NEAR(s.rmsPercent, 100.0 * sine.depth / std::sqrt(2.0), 1.0);
+        EXPECT_NEAR(s.contrastPercent, 2.0 * orvi_test::ReferencePercentFlicker(sine), 2.0);
     }
 }
 

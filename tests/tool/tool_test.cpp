@@ -199,4 +199,32 @@ TEST_F(ToolTest, FlickerOfTheSimulatedBacklight)
     EXPECT_EQ(record.at("verdict"), "measured");
 }
 
+// At 2000 Hz every capture meets the same 5 phases of the square: the metrics that depend on its
+// duty are undefined in every format, with a sentence saying why; the frequency and percent
+// flicker are given.
+TEST_F(ToolTest, FlickerMetricsTheCapturesCannotShowAreUndefined)
+{
+    struct Case {
+        const char *format;
+        const char *undefined;
+    };
+    for (const Case &c : {Case{"json", "null"}, Case{"csv", ""}}) {
+        const auto run =
+            RunTool({"--simulate", "--flicker", "2000", "--format", c.format, "flicker"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto record = std::string(c.format) == "json" ? ParseJsonLines(run.out).at(0)
+                                                            : ParseCsv(run.out).at(0);
+        EXPECT_NEAR(std::stod(record.at("frequency")), 2000.0, 10.0) << c.format;
+        EXPECT_NEAR(std::stod(record.at("percent_flicker")), 66.7, 1.0) << c.format;
+        for (const char *metric : {"flicker_index", "rms_percent", "contrast_percent"}) {
+            EXPECT_EQ(record.at(metric), c.undefined) << c.format << " " << metric;
+        }
+        EXPECT_EQ(record.at("verdict"), "measured");
+        EXPECT_NE(run.err.find("meet only 5 phases of a 2000"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("flicker index, RMS and the contrast percentage cannot be given"),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
 } // namespace

@@ -247,7 +247,8 @@ class OrvcFlickerResult(ctypes.Structure):
                 ("percentFlicker", ctypes.c_double), ("contrastPercent", ctypes.c_double),
                 ("rmsPercent", ctypes.c_double), ("flickerIndex", ctypes.c_double),
                 ("ieee1789", ctypes.c_int), ("detectablePercent", ctypes.c_double),
-                ("meanLevel", ctypes.c_double), ("instrumentStatus", ctypes.c_int32)]
+                ("meanLevel", ctypes.c_double), ("instrumentStatus", ctypes.c_int32),
+                ("phasesMet", ctypes.c_int32)]
 
 
 class OrvcPatchReading(ctypes.Structure):

@@ -11,6 +11,7 @@ finite raises ColourError. The definitions are those of orvi_colour.h (docs/colo
 """
 
 import ctypes
+import math
 import os
 from typing import List, NamedTuple, Optional, Sequence
 
@@ -181,22 +182,29 @@ IEEE1789_UNDEFINED, IEEE1789_NO_EFFECT, IEEE1789_LOW_RISK, IEEE1789_RISK = range
 
 class Flicker(NamedTuple):
     """A flicker analysis (OrvcFlickerResult_t): the numbers hold where `verdict` is
-    FLICKER_MEASURED; `detectable_percent` always (docs/measurement.md defines each)."""
+    FLICKER_MEASURED; `detectable_percent` always (docs/measurement.md defines each). A metric
+    the captures' `phases_met` phases of a period cannot give is None."""
     verdict: int
     frequency: float
-    percent_flicker: float
-    contrast_percent: float
-    rms_percent: float
-    flicker_index: float
+    percent_flicker: Optional[float]
+    contrast_percent: Optional[float]
+    rms_percent: Optional[float]
+    flicker_index: Optional[float]
     ieee1789: int
     detectable_percent: float
     mean_level: float
+    phases_met: int
+
+
+def _number(value: float) -> Optional[float]:
+    return None if math.isnan(value) else value
 
 
 def _flicker(result) -> Flicker:
-    return Flicker(result.verdict, result.frequencyHz, result.percentFlicker,
-                   result.contrastPercent, result.rmsPercent, result.flickerIndex,
-                   result.ieee1789, result.detectablePercent, result.meanLevel)
+    return Flicker(result.verdict, result.frequencyHz, _number(result.percentFlicker),
+                   _number(result.contrastPercent), _number(result.rmsPercent),
+                   _number(result.flickerIndex), result.ieee1789, result.detectablePercent,
+                   result.meanLevel, result.phasesMet)
 
 
 def analyse_flicker(captures) -> Flicker:

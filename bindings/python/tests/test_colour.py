@@ -118,3 +118,18 @@ class FlickerTest(unittest.TestCase):
         with self.assertRaises(colour.ColourError) as raised:
             colour.analyse_flicker([])
         self.assertEqual(raised.exception.code, -1)
+
+    def test_metrics_a_grid_locked_period_cannot_show_are_none(self):
+        with orvi.VirtualBus() as bus:
+            light = bus.add()
+            light.d65(100.0)
+            light.flicker(orvi.SQUARE, 2000.0, 0.8)
+            with orvi.Instrument() as instrument:
+                measured = colour.measure_flicker(instrument)
+        self.assertEqual(measured.verdict, colour.FLICKER_MEASURED)
+        self.assertAlmostEqual(measured.frequency, 2000.0, delta=10.0)
+        self.assertEqual(measured.phases_met, 5)
+        self.assertAlmostEqual(measured.percent_flicker, 200.0 / 3.0, delta=1.0)
+        self.assertIsNone(measured.flicker_index)
+        self.assertIsNone(measured.rms_percent)
+        self.assertIsNone(measured.contrast_percent)

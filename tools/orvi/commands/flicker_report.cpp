@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace orvi::tool {
 namespace {
@@ -11,7 +13,30 @@ constexpr double kShownPeriods = 8.0;
 
 Field::Value Measured(const OrvcFlickerResult_t &result, double value)
 {
-    return result.verdict == OrvcFlickerMeasured ? Field::Value{value} : Field::Value{NoValue{}};
+    return result.verdict == OrvcFlickerMeasured && !std::isnan(value) ? Field::Value{value}
+                                                                       : Field::Value{NoValue{}};
+}
+
+// The names of the metrics a measured flicker leaves undefined, as a list in a sentence.
+std::string UndefinedMetrics(const OrvcFlickerResult_t &result)
+{
+    const std::pair<double, const char *> metrics[] = {
+        {result.percentFlicker, "percent flicker"},
+        {result.flickerIndex, "flicker index"},
+        {result.rmsPercent, "RMS"},
+        {result.contrastPercent, "the contrast percentage"},
+    };
+    std::vector<std::string> names;
+    for (const auto &[value, name] : metrics) {
+        if (std::isnan(value)) {
+            names.emplace_back(name);
+        }
+    }
+    std::string list;
+    for (size_t i = 0; i < names.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    }
+    return list;
 }
 
 } // namespace
@@ -70,6 +95,19 @@ Record FlickerRecord(const OrvcFlickerResult_t &result)
         {"detectable_percent", result.detectablePercent, "%"},
         {"range", RangeName(FlickerRange(result)), ""},
     };
+}
+
+std::string UnshownMetricsSentence(const OrvcFlickerResult_t &result)
+{
+    const std::string undefined = UndefinedMetrics(result);
+    if (result.verdict != OrvcFlickerMeasured || undefined.empty()) {
+        return "";
+    }
+    const int phases = result.phasesMet;
+    return "the captures meet only " + std::to_string(phases) + " phases of a " +
+           ExactNumber(std::round(result.frequencyHz * 10.0) / 10.0) +
+           " Hz period (a whole number of its periods spans " + std::to_string(phases) +
+           " sampling intervals): " + undefined + " cannot be given";
 }
 
 uint8_t ShownInterval(const OrvcFlickerResult_t &result)

@@ -22,6 +22,10 @@ ReadingRange FlickerRange(const OrvcFlickerResult_t &result);
 // The metrics as record fields: no value where the verdict gives none.
 Record FlickerRecord(const OrvcFlickerResult_t &result);
 
+// For a measured flicker with metrics its captures' phases cannot give, a sentence saying which
+// and why; empty otherwise.
+std::string UnshownMetricsSentence(const OrvcFlickerResult_t &result);
+
 // The interval of the capture shown with the result: about eight periods of a measured flicker,
 // 1000 samples per second otherwise.
 uint8_t ShownInterval(const OrvcFlickerResult_t &result);

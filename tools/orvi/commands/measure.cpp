@@ -327,6 +327,11 @@ void SayWhatTheCapturesCouldNotTell(std::ostream &err, const OrvcFlickerResult_t
         err << "orvi: the light flickers, but its fundamental was not found between 4 Hz and "
                "5 kHz consistently at every sampling rate\n";
         break;
+    case OrvcFlickerMeasured:
+        if (const std::string unshown = UnshownMetricsSentence(result); !unshown.empty()) {
+            err << "orvi: " << unshown << "\n";
+        }
+        break;
     default:
         break;
     }
@@ -473,7 +478,9 @@ void AddMeasureCommands(CLI::App &app, GlobalOptions &options)
                    "contrast-method percentage (peak to peak over mean), RMS flicker, flicker "
                    "index, the IEEE 1789-2015 class and a verdict (measured, steady, too-dim, "
                    "saturated, beyond-range). Too dim captures (range under) and saturated ones "
-                   "(range over) give no metrics, and say so on standard error.");
+                   "(range over) give no metrics, and say so on standard error; so does a "
+                   "measured flicker whose captures meet too few phases of its period for a "
+                   "metric (2000 Hz is 5 whole sampling intervals), which then has no value.");
     flicker->add_flag("--samples", flickerOptions->samples,
                       "Also show a raw 256-sample capture (about eight periods of the flicker, "
                       "1 kHz without one) and its sample rate");

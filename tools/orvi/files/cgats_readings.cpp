@@ -156,8 +156,9 @@ std::string FlickerCgats(const OrvcFlickerResult_t &result, const std::vector<ui
                          uint8_t interval)
 {
     const bool measured = result.verdict == OrvcFlickerMeasured;
-    const auto number = [&](double value) { return measured ? CgatsNumber(value) : "nan"; };
+    const auto number = [&](double value) { return CgatsDefined(measured, value); };
     const double sampleRate = 10000.0 / interval;
+    const std::string ieee = Ieee1789Name(result.ieee1789);
     std::vector<std::vector<std::string>> sets;
     for (size_t i = 0; i < samples.size(); ++i) {
         sets.push_back({std::to_string(i + 1),
@@ -171,7 +172,7 @@ std::string FlickerCgats(const OrvcFlickerResult_t &result, const std::vector<ui
                       {"FLICKER_CONTRAST_PERCENT", number(result.contrastPercent)},
                       {"FLICKER_RMS_PERCENT", number(result.rmsPercent)},
                       {"FLICKER_INDEX", number(result.flickerIndex)},
-                      {"FLICKER_IEEE1789", measured ? Ieee1789Name(result.ieee1789) : "none"},
+                      {"FLICKER_IEEE1789", ieee.empty() ? "none" : ieee},
                       {"FLICKER_VERDICT", VerdictName(result.verdict)},
                       {"FLICKER_RANGE", RangeName(FlickerRange(result))},
                       {"SAMPLE_RATE_HZ", CgatsNumber(sampleRate)}},
