@@ -45,6 +45,10 @@ constexpr double kFitMargin = 0.05;
 // Half the estimate is the reading only where the double of its frequency fits worse than it by
 // this share and the margin above.
 constexpr double kTwiceWorseShare = 1.5;
+// A reading needs each modulated capture to keep within its phase bins less than this share of
+// its spread, at a frequency within this many hertz of it.
+constexpr double kRepeatsBelow = 0.5;
+constexpr double kReadingHalfWidth = 0.5;
 // Fits within this share of the best one's dispersion, and this much more, are as good as it:
 // the capture's noise blurs a minimum that is flat over a range of frequencies.
 constexpr double kTiedShare = 0.1;
@@ -508,6 +512,29 @@ bool TwiceFitsWorse(const Fit &twice, const Fit &half)
     return twice.dispersion > kTwiceWorseShare * half.dispersion + kFitMargin;
 }
 
+// Whether each modulated capture lays over one waveform repeating at some frequency within half
+// a hertz of `hertz` (so at the whole-hertz reading) with less than a share of its spread left
+// within the phase bins: a capture whose modulation noise could explain leaves much more.
+bool EveryCaptureRepeats(const uint8_t *const captures[3], const uint8_t intervals[3],
+                         const std::array<bool, 3> &modulated, double hertz)
+{
+    const double step = GridStep(intervals, modulated);
+    for (int i = 0; i < 3; ++i) {
+        if (!modulated[i]) {
+            continue;
+        }
+        double least = 1.0;
+        for (double near = hertz - kReadingHalfWidth; near <= hertz + kReadingHalfWidth;
+             near += step) {
+            least = std::min(least, PhaseDispersion(captures[i], intervals[i], near));
+        }
+        if (!(least < kRepeatsBelow)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Where the fixed captures show no fundamental, the third one's own line gives the estimate, at
 // the slow rate the fallback chose for it; none where it has no line above 10 Hz either.
 std::optional<BacklightEstimate> ThirdCaptureEstimate(const uint8_t *third, uint8_t p)
@@ -541,26 +568,38 @@ uint16_t RefinedFrequency(const uint8_t *const captures[3], const uint8_t interv
     for (int i = 0; i < 3; ++i) {
         modulated[i] = !FlatCapture(captures[i]);
     }
-    double hertz = estimate.hertz;
-    if (modulated[0] || modulated[1] || modulated[2]) {
-        const Fits fit = BestFit(captures, intervals, modulated, estimate);
-        hertz = fit.all.hertz;
-        const BacklightEstimate half{estimate.hertz / 2.0, estimate.tolerance / 2.0};
-        if (half.hertz >= kLowestFundamentalHz && (modulated[0] || modulated[1])) {
-            const Fits halfFit = BestFit(captures, intervals, modulated, half);
-            // The half's fit holds at its double too where the estimate was right: its own fit
-            // then missed that frequency, and the double is the reading.
-            const double step = GridStep(intervals, modulated);
-            const Fit twice = LeastDispersed(captures, intervals, modulated,
-                                             2.0 * halfFit.all.lowest - 2.0 * step,
-                                             2.0 * halfFit.all.highest + 2.0 * step);
-            const bool halfBetter = ClearlyBetter(halfFit.coarse, fit.coarse);
-            if (halfBetter && TwiceFitsWorse(twice, halfFit.all)) {
-                hertz = halfFit.all.hertz;
-            } else if (twice.dispersion < fit.all.dispersion) {
-                hertz = twice.hertz;
+    if (!(modulated[0] || modulated[1] || modulated[2])) {
+        return static_cast<uint16_t>(std::lround(std::min(estimate.hertz, 65535.0)));
+    }
+    const Fits fit = BestFit(captures, intervals, modulated, estimate);
+    Fit reading = fit.all;
+    std::optional<Fit> other; // the half or double that the fits weighed against it
+    const BacklightEstimate half{estimate.hertz / 2.0, estimate.tolerance / 2.0};
+    if (half.hertz >= kLowestFundamentalHz && (modulated[0] || modulated[1])) {
+        const Fits halfFit = BestFit(captures, intervals, modulated, half);
+        // The half's fit holds at its double too where the estimate was right: its own fit
+        // then missed that frequency, and the double is the reading.
+        const double step = GridStep(intervals, modulated);
+        const Fit twice = LeastDispersed(captures, intervals, modulated,
+                                         2.0 * halfFit.all.lowest - 2.0 * step,
+                                         2.0 * halfFit.all.highest + 2.0 * step);
+        if (ClearlyBetter(halfFit.coarse, fit.coarse) && TwiceFitsWorse(twice, halfFit.all)) {
+            reading = halfFit.all;
+            other = twice;
+        } else {
+            if (twice.dispersion < fit.all.dispersion) {
+                reading = twice;
             }
+            other = halfFit.all;
         }
+    }
+    // A reading needs every modulated capture to repeat at it; the other candidate is taken
+    // where one does not, and without either the captures show no frequency.
+    double hertz = reading.hertz;
+    if (!EveryCaptureRepeats(captures, intervals, modulated, hertz)) {
+        hertz = other && EveryCaptureRepeats(captures, intervals, modulated, other->hertz)
+                    ? other->hertz
+                    : 0.0;
     }
     return static_cast<uint16_t>(std::lround(std::min(hertz, 65535.0)));
 }

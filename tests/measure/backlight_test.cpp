@@ -335,20 +335,24 @@ namespace {
 
 using orvi_test::FlickerLight;
 
+// The virtual capture's noise when on, in counts (its documented standard deviation).
+constexpr double kCaptureNoiseCounts = 0.5;
+
 // +1 where the two fixed captures (1000 and 2000 samples per second) show the modulation at
-// every start, -1 where the first never does, 0 otherwise. A pulse exactly as wide as the gap
-// between the phases the samples meet is seen or missed by rounding alone: the pulses a little
-// narrower and wider decide for it.
-int Visibility(const FlickerLight &light, int model)
+// every start and whatever the capture's noise, -1 where the first never does, 0 otherwise. A
+// pulse exactly as wide as the gap between the phases the samples meet is seen or missed by
+// rounding alone: the pulses a little narrower and wider decide for it.
+int Visibility(const FlickerLight &light, int model, double noiseCounts)
 {
     int first = 1, second = 1;
     bool never = false;
     for (double widen : {0.0, 1e-3, -1e-3}) {
         FlickerLight near = light;
         near.duty += light.waveform == OrviVirtualSquare ? widen : 0.0;
-        const int one = orvi_test::CaptureShowsModulation(near, model, 0.5, 10);
+        const int one = orvi_test::CaptureShowsModulation(near, model, 0.5, 10, noiseCounts);
         first = std::min(first, one);
-        second = std::min(second, orvi_test::CaptureShowsModulation(near, model, 0.5, 5));
+        second = std::min(second,
+                          orvi_test::CaptureShowsModulation(near, model, 0.5, 5, noiseCounts));
         never = never || (widen == 0.0 && one < 0);
     }
     if (never) {
@@ -389,9 +393,11 @@ public:
 // Square waves of 10-90 % duty and sines, 20-100 % deep, 20-500 Hz, 20-300 cd/m², each
 // measured three times at other phases: the right frequency every time where the capture shows
 // the modulation (or that of a light whose samples are the very same), and 0 (or 1 for a capture
-// that stays at the dark level) where it cannot. A
+// that stays at the dark level) where it cannot; with `noiseCounts` of capture noise, right or 0
+// where the noise may decide whether the captures show it, never another frequency. A
 // `stride`-th of the frequencies for each light, rotating through all of them.
-void RightFrequencyOverTheTable(BacklightTableTest &test, int model, uint32_t stride)
+void RightFrequencyOverTheTable(BacklightTableTest &test, int model, uint32_t stride,
+                                double noiseCounts)
 {
     const double frequencies[] = {20,  24,  25,  30,  37,  48,  50,  60,  72,  75,  85,  100, 120,
                                   144, 165, 180, 210, 240, 250, 275, 300, 333, 400, 480, 500};
@@ -399,6 +405,9 @@ void RightFrequencyOverTheTable(BacklightTableTest &test, int model, uint32_t st
     const double depths[] = {0.2, 0.5, 1.0};
     const double luminances[] = {20.0, 50.0, 100.0, 300.0};
     OrviVirtualSetCaptureModel(test.Instrument(), model, 0.5);
+    if (noiseCounts > 0.0) {
+        OrviVirtualSetNoise(test.Instrument(), 0.001, 1); // the virtual instrument's default
+    }
     uint32_t lightIndex = 0;
     int seen = 0;
     for (double luminance : luminances) {
@@ -408,7 +417,7 @@ void RightFrequencyOverTheTable(BacklightTableTest &test, int model, uint32_t st
                     const FlickerLight light{duty == 0.0 ? OrviVirtualSine : OrviVirtualSquare,
                                              frequencies[i], depth, duty == 0.0 ? 0.5 : duty,
                                              luminance};
-                    const int visible = Visibility(light, model);
+                    const int visible = Visibility(light, model, noiseCounts);
                     const std::vector<uint16_t> results = test.Calls(light);
                     for (uint16_t f : results) {
                         // Another light's frequency only where its samples are the very same.
@@ -476,12 +485,13 @@ TEST_F(BacklightTableTest, PulsesTheCapturesMeetAtOnePhaseReadAsTheirLookalike)
 
 TEST_F(BacklightTableTest, RightFrequencyOnEveryCallWithInstantaneousSamples)
 {
-    RightFrequencyOverTheTable(*this, OrviVirtualCaptureInstantaneous, 9);
+    RightFrequencyOverTheTable(*this, OrviVirtualCaptureInstantaneous, 9, 0.0);
 }
 
-TEST_F(BacklightTableTest, RightFrequencyOnEveryCallWithIntegratedSamples)
+// With the capture's default noise on, as a user of the virtual instrument sees it.
+TEST_F(BacklightTableTest, RightFrequencyOnEveryCallWithIntegratedNoisySamples)
 {
-    RightFrequencyOverTheTable(*this, OrviVirtualCaptureIntegrated, 13);
+    RightFrequencyOverTheTable(*this, OrviVirtualCaptureIntegrated, 13, kCaptureNoiseCounts);
 }
 
 } // namespace

@@ -67,8 +67,10 @@ double ReferenceFlickerIndex(const FlickerLight &light)
 }
 
 int CaptureShowsModulation(const FlickerLight &light, int model, double countsPerCandela,
-                           uint8_t p)
+                           uint8_t p, double noiseCounts)
 {
+    // Noise moves each extreme of 256 samples by up to about three standard deviations.
+    const double noise = 2.0 * 3.0 * noiseCounts;
     const double interval = p * 1e-4;
     const double scale = countsPerCandela * light.luminance;
     // Starts spread over the period by the golden ratio, so that a period that is a whole
@@ -89,9 +91,9 @@ int CaptureShowsModulation(const FlickerLight &light, int model, double countsPe
         }
         // The flat rule hi - lo <= lo / 15 + 4, with two counts of margin for rounding and noise.
         const double limit = std::floor(low) / 15.0 + 4.0;
-        if (high - low > limit + 2.0) {
+        if (high - low > limit + 2.0 + noise) {
             ++shown;
-        } else if (high - low > limit - 1.0) {
+        } else if (high - low > limit - 1.0 - noise) {
             return 0;
         }
     }

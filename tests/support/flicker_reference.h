@@ -28,8 +28,9 @@ double ReferenceFlickerIndex(const FlickerLight &light);
 
 // Whether the flat rule of a capture at interval p, whatever its start, sees the modulation in
 // samples of `countsPerCandela` x luminance x level (instantaneous, or integrated over the
-// interval): +1 always, -1 never, 0 only at some starts.
+// interval), each with a noise of `noiseCounts` standard deviation: +1 always, -1 never, 0 only
+// at some starts or by the noise.
 int CaptureShowsModulation(const FlickerLight &light, int model, double countsPerCandela,
-                           uint8_t p);
+                           uint8_t p, double noiseCounts = 0.0);
 
 } // namespace orvi_test
