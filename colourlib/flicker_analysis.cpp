@@ -505,6 +505,10 @@ double UntoldMirror(const std::vector<View> &views, const RepeatingFrequency &fu
         return k >= 2.0 && std::fabs(k * mirror - fundamental.hertz) <=
                                kSameMirrorHertz + 4.0 * k * fundamental.uncertainty;
     };
+    // Captures at two rates that hold the period tell such mirrors apart by their own folds.
+    if (CapturesHolding(views, fundamental.hertz, kFewestPeriodsForMetrics).size() > 1) {
+        return 0.0;
+    }
     for (const double mirror : Mirrors(views, fundamental.hertz, true)) {
         // The captures repeat at a whole fraction of any frequency they repeat at.
         if (std::fabs(mirror - fundamental.hertz) <= 4.0 * fundamental.uncertainty ||
