@@ -46,9 +46,9 @@ constexpr double kFitMargin = 0.05;
 // this share and the margin above.
 constexpr double kTwiceWorseShare = 1.5;
 // A reading needs each modulated capture to keep within its phase bins less than this share of
-// its spread, at a frequency within this many hertz of it.
+// its spread, somewhere among this many points over the reading's tied range.
 constexpr double kRepeatsBelow = 0.5;
-constexpr double kReadingHalfWidth = 0.5;
+constexpr int kRepeatPoints = 8;
 // Fits within this share of the best one's dispersion, and this much more, are as good as it:
 // the capture's noise blurs a minimum that is flat over a range of frequencies.
 constexpr double kTiedShare = 0.1;
@@ -376,9 +376,11 @@ namespace {
 // that splits a bin must not make the right frequency fit worse than a wrong one.
 double PhaseDispersion(const uint8_t *samples, uint8_t p, double hertz)
 {
-    std::array<std::array<double, kPhaseBins>, 2> sums{};
-    std::array<std::array<double, kPhaseBins>, 2> squares{};
-    std::array<std::array<uint32_t, kPhaseBins>, 2> counts{};
+    // Plain arrays: this is the analysis's innermost loop, and unoptimised builds call
+    // std::array's operator[] on every access.
+    double sums[2][kPhaseBins] = {};
+    double squares[2][kPhaseBins] = {};
+    uint32_t counts[2][kPhaseBins] = {};
     const double cyclesPerSample = hertz * p / 10000.0;
     double total = 0.0;
     double totalSquares = 0.0;
@@ -512,21 +514,23 @@ bool TwiceFitsWorse(const Fit &twice, const Fit &half)
     return twice.dispersion > kTwiceWorseShare * half.dispersion + kFitMargin;
 }
 
-// Whether each modulated capture lays over one waveform repeating at some frequency within half
-// a hertz of `hertz` (so at the whole-hertz reading) with less than a share of its spread left
-// within the phase bins: a capture whose modulation noise could explain leaves much more.
+// Whether each modulated capture lays over one waveform repeating somewhere in the fit's range
+// of tied frequencies with less than a share of its spread left within the phase bins: a
+// capture whose modulation noise could explain leaves much more.
 bool EveryCaptureRepeats(const uint8_t *const captures[3], const uint8_t intervals[3],
-                         const std::array<bool, 3> &modulated, double hertz)
+                         const std::array<bool, 3> &modulated, const Fit &fit)
 {
     const double step = GridStep(intervals, modulated);
+    const double from = fit.lowest - 2.0 * step;
+    const double width = fit.highest - fit.lowest + 4.0 * step;
     for (int i = 0; i < 3; ++i) {
         if (!modulated[i]) {
             continue;
         }
         double least = 1.0;
-        for (double near = hertz - kReadingHalfWidth; near <= hertz + kReadingHalfWidth;
-             near += step) {
-            least = std::min(least, PhaseDispersion(captures[i], intervals[i], near));
+        for (int point = 0; point <= kRepeatPoints; ++point) {
+            least = std::min(least, PhaseDispersion(captures[i], intervals[i],
+                                                    from + width * point / kRepeatPoints));
         }
         if (!(least < kRepeatsBelow)) {
             return false;
@@ -573,33 +577,28 @@ uint16_t RefinedFrequency(const uint8_t *const captures[3], const uint8_t interv
     }
     const Fits fit = BestFit(captures, intervals, modulated, estimate);
     Fit reading = fit.all;
-    std::optional<Fit> other; // the half or double that the fits weighed against it
     const BacklightEstimate half{estimate.hertz / 2.0, estimate.tolerance / 2.0};
     if (half.hertz >= kLowestFundamentalHz && (modulated[0] || modulated[1])) {
         const Fits halfFit = BestFit(captures, intervals, modulated, half);
-        // The half's fit holds at its double too where the estimate was right: its own fit
-        // then missed that frequency, and the double is the reading.
-        const double step = GridStep(intervals, modulated);
-        const Fit twice = LeastDispersed(captures, intervals, modulated,
-                                         2.0 * halfFit.all.lowest - 2.0 * step,
-                                         2.0 * halfFit.all.highest + 2.0 * step);
-        if (ClearlyBetter(halfFit.coarse, fit.coarse) && TwiceFitsWorse(twice, halfFit.all)) {
-            reading = halfFit.all;
-            other = twice;
-        } else {
-            if (twice.dispersion < fit.all.dispersion) {
+        if (ClearlyBetter(halfFit.coarse, fit.coarse)) {
+            // The half's fit holds at its double too where the estimate was right: its own fit
+            // then missed that frequency, and the double is the reading.
+            const BacklightEstimate doubled{
+                halfFit.all.lowest + halfFit.all.highest,
+                halfFit.all.highest - halfFit.all.lowest + 2.0 * GridStep(intervals, modulated)};
+            const Fit twice = BestFit(captures, intervals, modulated, doubled).all;
+            if (TwiceFitsWorse(twice, halfFit.all)) {
+                reading = halfFit.all;
+            } else if (twice.dispersion < fit.all.dispersion) {
                 reading = twice;
             }
-            other = halfFit.all;
         }
     }
-    // A reading needs every modulated capture to repeat at it; the other candidate is taken
-    // where one does not, and without either the captures show no frequency.
+    // A reading needs every modulated capture to repeat at it; where one does not, the captures
+    // show no frequency.
     double hertz = reading.hertz;
-    if (!EveryCaptureRepeats(captures, intervals, modulated, hertz)) {
-        hertz = other && EveryCaptureRepeats(captures, intervals, modulated, other->hertz)
-                    ? other->hertz
-                    : 0.0;
+    if (!EveryCaptureRepeats(captures, intervals, modulated, reading)) {
+        hertz = 0.0;
     }
     return static_cast<uint16_t>(std::lround(std::min(hertz, 65535.0)));
 }
