@@ -46,9 +46,9 @@ constexpr double kFitMargin = 0.05;
 // this share and the margin above.
 constexpr double kTwiceWorseShare = 1.5;
 // A reading needs each modulated capture to keep within its phase bins less than this share of
-// its spread, somewhere among this many points over the reading's tied range.
+// its spread, at a frequency within this many hertz of it.
 constexpr double kRepeatsBelow = 0.5;
-constexpr int kRepeatPoints = 8;
+constexpr double kReadingHalfWidth = 0.5;
 // Fits within this share of the best one's dispersion, and this much more, are as good as it:
 // the capture's noise blurs a minimum that is flat over a range of frequencies.
 constexpr double kTiedShare = 0.1;
@@ -514,23 +514,22 @@ bool TwiceFitsWorse(const Fit &twice, const Fit &half)
     return twice.dispersion > kTwiceWorseShare * half.dispersion + kFitMargin;
 }
 
-// Whether each modulated capture lays over one waveform repeating somewhere in the fit's range
-// of tied frequencies with less than a share of its spread left within the phase bins: a
-// capture whose modulation noise could explain leaves much more.
+// Whether each modulated capture lays over one waveform repeating at some frequency within half
+// a hertz of `hertz` (so at the whole-hertz reading) with less than a share of its spread left
+// within the phase bins: a capture whose modulation noise could explain leaves much more.
 bool EveryCaptureRepeats(const uint8_t *const captures[3], const uint8_t intervals[3],
-                         const std::array<bool, 3> &modulated, const Fit &fit)
+                         const std::array<bool, 3> &modulated, double hertz)
 {
     const double step = GridStep(intervals, modulated);
-    const double from = fit.lowest - 2.0 * step;
-    const double width = fit.highest - fit.lowest + 4.0 * step;
     for (int i = 0; i < 3; ++i) {
         if (!modulated[i]) {
             continue;
         }
-        double least = 1.0;
-        for (int point = 0; point <= kRepeatPoints; ++point) {
-            least = std::min(least, PhaseDispersion(captures[i], intervals[i],
-                                                    from + width * point / kRepeatPoints));
+        // Most captures repeat at the reading itself; the others are searched around it.
+        double least = PhaseDispersion(captures[i], intervals[i], hertz);
+        for (double near = hertz - kReadingHalfWidth;
+             !(least < kRepeatsBelow) && near <= hertz + kReadingHalfWidth; near += step) {
+            least = std::min(least, PhaseDispersion(captures[i], intervals[i], near));
         }
         if (!(least < kRepeatsBelow)) {
             return false;
@@ -580,24 +579,22 @@ uint16_t RefinedFrequency(const uint8_t *const captures[3], const uint8_t interv
     const BacklightEstimate half{estimate.hertz / 2.0, estimate.tolerance / 2.0};
     if (half.hertz >= kLowestFundamentalHz && (modulated[0] || modulated[1])) {
         const Fits halfFit = BestFit(captures, intervals, modulated, half);
-        if (ClearlyBetter(halfFit.coarse, fit.coarse)) {
-            // The half's fit holds at its double too where the estimate was right: its own fit
-            // then missed that frequency, and the double is the reading.
-            const BacklightEstimate doubled{
-                halfFit.all.lowest + halfFit.all.highest,
-                halfFit.all.highest - halfFit.all.lowest + 2.0 * GridStep(intervals, modulated)};
-            const Fit twice = BestFit(captures, intervals, modulated, doubled).all;
-            if (TwiceFitsWorse(twice, halfFit.all)) {
-                reading = halfFit.all;
-            } else if (twice.dispersion < fit.all.dispersion) {
-                reading = twice;
-            }
+        // The half's fit holds at its double too where the estimate was right: its own fit
+        // then missed that frequency, and the double is the reading.
+        const double step = GridStep(intervals, modulated);
+        const Fit twice = LeastDispersed(captures, intervals, modulated,
+                                         2.0 * halfFit.all.lowest - 2.0 * step,
+                                         2.0 * halfFit.all.highest + 2.0 * step);
+        if (ClearlyBetter(halfFit.coarse, fit.coarse) && TwiceFitsWorse(twice, halfFit.all)) {
+            reading = halfFit.all;
+        } else if (twice.dispersion < fit.all.dispersion) {
+            reading = twice;
         }
     }
     // A reading needs every modulated capture to repeat at it; where one does not, the captures
     // show no frequency.
     double hertz = reading.hertz;
-    if (!EveryCaptureRepeats(captures, intervals, modulated, reading)) {
+    if (!EveryCaptureRepeats(captures, intervals, modulated, hertz)) {
         hertz = 0.0;
     }
     return static_cast<uint16_t>(std::lround(std::min(hertz, 65535.0)));
