@@ -502,8 +502,11 @@ ORVC_API OrvcStatus_t OrvcAnalyseFlicker(const OrvcFlickerCapture_t *captures, s
  * samples per second, and one more at the rate that puts eight periods of the frequency they find
  * in 256 samples, or a slower one (down to 250 per second) whose samples drift through nearly
  * every phase of a period close to a whole number of sampling intervals, then
- * #OrvcAnalyseFlicker(). About 1.2 s of instrument time plus the last capture (25.6 ms × its
- * interval, at most about 1 s unless eight periods need more) and five exchanges per capture.
+ * #OrvcAnalyseFlicker(). Where the first three cannot tell the frequency from a mirror of it
+ * about a quarter or half of a capture's rate (2494 Hz and 2509 Hz about 2500 Hz), one more
+ * capture first, at the shortest interval from 200 µs whose samples tell the two apart. About
+ * 1.2 s of instrument time plus the last captures (25.6 ms × their interval, at most about 1 s
+ * unless eight periods need more) and five exchanges per capture.
  * @param handle An instrument handle of liborvi with firmware 538 or later.
  * @param[out] result The result; written on #OrvcOk and on #OrvcErrCaptureFailed (the
  *        instrument's status in instrumentStatus, the other fields 0).

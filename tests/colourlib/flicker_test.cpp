@@ -185,14 +185,15 @@ int PhasesOfGridLockedPeriod(double hertz)
 // smooth the waveform, so there the metrics are checked where a sample spans under a fiftieth
 // of a period. A period that is a/b of the sampling grid (1000 Hz: b = 10) is met at b phases
 // only: there the frequency holds, and each metric is right or NaN. Left out are the limits the guide states where the frequency
-// may be misplaced: a pulse (or gap) under 100 us above 2 kHz, a train a few hertz off 2500 Hz.
+// may be misplaced: a pulse (or gap) under 100 us above 2 kHz, a train at 2494 Hz.
 TEST_F(OrvcFlickerMeasureTest, MetricsMatchTheWaveformsFrom20HzTo4kHz)
 {
     // With grid-locked periods (500, 1000, 1250, 2000 Hz) and periods close to one (1258,
-    // 3333 Hz), whose samples drift slowly through the phases.
+    // 3333 Hz), whose samples drift slowly through the phases, and 2509 Hz, which the captures
+    // that do not tell it from its mirror 2491 Hz outnumber.
     const double frequencies[] = {20,   31,   50,   60,   97,   120,  144,  240,
                                   360,  500,  510,  730,  1000, 1030, 1250, 1258,
-                                  1510, 2000, 2230, 3130, 3333, 3970};
+                                  1510, 2000, 2230, 2509, 3130, 3333, 3970};
     struct Shape {
         int waveform;
         double duty, depth;
