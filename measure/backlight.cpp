@@ -376,9 +376,11 @@ namespace {
 // that splits a bin must not make the right frequency fit worse than a wrong one.
 double PhaseDispersion(const uint8_t *samples, uint8_t p, double hertz)
 {
-    std::array<std::array<double, kPhaseBins>, 2> sums{};
-    std::array<std::array<double, kPhaseBins>, 2> squares{};
-    std::array<std::array<uint32_t, kPhaseBins>, 2> counts{};
+    // Plain arrays: this is the analysis's innermost loop, and unoptimised builds call
+    // std::array's operator[] on every access.
+    double sums[2][kPhaseBins] = {};
+    double squares[2][kPhaseBins] = {};
+    uint32_t counts[2][kPhaseBins] = {};
     const double cyclesPerSample = hertz * p / 10000.0;
     double total = 0.0;
     double totalSquares = 0.0;
@@ -523,9 +525,10 @@ bool EveryCaptureRepeats(const uint8_t *const captures[3], const uint8_t interva
         if (!modulated[i]) {
             continue;
         }
-        double least = 1.0;
-        for (double near = hertz - kReadingHalfWidth; near <= hertz + kReadingHalfWidth;
-             near += step) {
+        // Most captures repeat at the reading itself; the others are searched around it.
+        double least = PhaseDispersion(captures[i], intervals[i], hertz);
+        for (double near = hertz - kReadingHalfWidth;
+             !(least < kRepeatsBelow) && near <= hertz + kReadingHalfWidth; near += step) {
             least = std::min(least, PhaseDispersion(captures[i], intervals[i], near));
         }
         if (!(least < kRepeatsBelow)) {
@@ -573,7 +576,6 @@ uint16_t RefinedFrequency(const uint8_t *const captures[3], const uint8_t interv
     }
     const Fits fit = BestFit(captures, intervals, modulated, estimate);
     Fit reading = fit.all;
-    std::optional<Fit> other; // the half or double that the fits weighed against it
     const BacklightEstimate half{estimate.hertz / 2.0, estimate.tolerance / 2.0};
     if (half.hertz >= kLowestFundamentalHz && (modulated[0] || modulated[1])) {
         const Fits halfFit = BestFit(captures, intervals, modulated, half);
@@ -585,21 +587,15 @@ uint16_t RefinedFrequency(const uint8_t *const captures[3], const uint8_t interv
                                          2.0 * halfFit.all.highest + 2.0 * step);
         if (ClearlyBetter(halfFit.coarse, fit.coarse) && TwiceFitsWorse(twice, halfFit.all)) {
             reading = halfFit.all;
-            other = twice;
-        } else {
-            if (twice.dispersion < fit.all.dispersion) {
-                reading = twice;
-            }
-            other = halfFit.all;
+        } else if (twice.dispersion < fit.all.dispersion) {
+            reading = twice;
         }
     }
-    // A reading needs every modulated capture to repeat at it; the other candidate is taken
-    // where one does not, and without either the captures show no frequency.
+    // A reading needs every modulated capture to repeat at it; where one does not, the captures
+    // show no frequency.
     double hertz = reading.hertz;
     if (!EveryCaptureRepeats(captures, intervals, modulated, hertz)) {
-        hertz = other && EveryCaptureRepeats(captures, intervals, modulated, other->hertz)
-                    ? other->hertz
-                    : 0.0;
+        hertz = 0.0;
     }
     return static_cast<uint16_t>(std::lround(std::min(hertz, 65535.0)));
 }
