@@ -1658,7 +1658,10 @@ ORVI_API OrviStatus_t OrviMeasureAmbient(void *handle, double yxyz[4]);
  *   better there and clearly worse at its double (a waveform that repeats at f repeats at f / 2).
  * - Every capture that shows a change must repeat at the result: where one keeps half its spread
  *   or more within its phase bins at every frequency within half a hertz of it (a modulation
- *   near the flat limit that the capture's noise lifts over it), the result is 0.
+ *   near the flat limit that the capture's noise lifts over it), the result is 0. Not every
+ *   such case is caught: under capture noise a low-contrast 10 % pulse or 90 % gap close to the
+ *   flat limit can still read at a harmonic (480 Hz as 560 Hz, 400 Hz as 800 Hz), and 500 Hz
+ *   with integrated samples 1 or 2 Hz off (docs/measurement.md).
  * - Where the first capture shows a change but neither fixed capture a fundamental at 15 Hz or
  *   above, the third capture (at 66.7 samples per second) gives it, and 0 where it shows none.
  *   Below the range, a flicker under 13 Hz reads 0, one of 13 to 15 Hz can read 15 Hz or a
