@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <optional>
-#include <vector>
 
 #include "link/command_channel.h"
 #include "measure/acquisition.h"
@@ -436,6 +435,19 @@ double GridStep(const uint8_t intervals[3], const std::array<bool, 3> &use)
     return 1.0 / (2.0 * kPhaseBins * longestSeconds);
 }
 
+// The captures among `use` summed: how far they stray from one waveform repeating at `hertz`.
+double SummedDispersion(const uint8_t *const captures[3], const uint8_t intervals[3],
+                        const std::array<bool, 3> &use, double hertz)
+{
+    double dispersion = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        if (use[i]) {
+            dispersion += PhaseDispersion(captures[i], intervals[i], hertz);
+        }
+    }
+    return dispersion;
+}
+
 // The frequency in [from, to], on the grid of the captures among `use`, at which they together
 // stray least from a repeating waveform. A capture that meets the period at only a few phases
 // fits about equally well over a range of frequencies around the true one: the middle of the
@@ -444,34 +456,35 @@ Fit LeastDispersed(const uint8_t *const captures[3], const uint8_t intervals[3],
                    const std::array<bool, 3> &use, double from, double to)
 {
     const double step = GridStep(intervals, use);
-    std::vector<Fit> grid;
-    for (double hertz = from; hertz <= to; hertz += step) {
-        double dispersion = 0.0;
-        for (int i = 0; i < 3; ++i) {
-            if (use[i]) {
-                dispersion += PhaseDispersion(captures[i], intervals[i], hertz);
-            }
-        }
-        grid.push_back({hertz, dispersion});
-    }
-    if (grid.empty()) {
+    if (!(from <= to)) {
         return {from, 1e300};
     }
-    const auto best = std::min_element(grid.begin(), grid.end(), [](const Fit &a, const Fit &b) {
-        return a.dispersion < b.dispersion;
-    });
-    const auto tied = [&](const Fit &fit) {
-        return fit.dispersion <= best->dispersion * (1.0 + kTiedShare) + kTiedFit;
+    // One pass finds the best point; the tied run around it is then walked point by point, so
+    // the grid is never stored (the measurement allocates nothing).
+    const auto points = static_cast<int64_t>(std::floor((to - from) / step)) + 1;
+    const auto at = [&](int64_t k) { return from + static_cast<double>(k) * step; };
+    int64_t best = 0;
+    double least = SummedDispersion(captures, intervals, use, at(0));
+    for (int64_t k = 1; k < points; ++k) {
+        const double dispersion = SummedDispersion(captures, intervals, use, at(k));
+        if (dispersion < least) {
+            least = dispersion;
+            best = k;
+        }
+    }
+    const auto tied = [&](int64_t k) {
+        return SummedDispersion(captures, intervals, use, at(k)) <=
+               least * (1.0 + kTiedShare) + kTiedFit;
     };
-    auto first = best;
-    while (first != grid.begin() && tied(*(first - 1))) {
+    int64_t first = best;
+    while (first > 0 && tied(first - 1)) {
         --first;
     }
-    auto last = best;
-    while (last + 1 != grid.end() && tied(*(last + 1))) {
+    int64_t last = best;
+    while (last + 1 < points && tied(last + 1)) {
         ++last;
     }
-    return {0.5 * (first->hertz + last->hertz), best->dispersion, first->hertz, last->hertz};
+    return {0.5 * (at(first) + at(last)), least, at(first), at(last)};
 }
 
 // The frequency within the estimate's tolerance at which the modulated captures lay over one
