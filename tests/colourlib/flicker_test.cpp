@@ -307,4 +307,41 @@ TEST_F(OrvcFlickerMeasureTest, DimLightIsNeverCalledSteadyAndFailuresPassTheStat
     EXPECT_NE(std::string(why).find("700 us"), std::string::npos) << why;
 }
 
+// A 120 Hz flicker takes four captures (10000, 1428.6 and 250 per second, then about eight
+// periods): a status byte at any of them, or a time-out at the last, fails the measurement with
+// that status, whichever capture it is.
+TEST_F(OrvcFlickerMeasureTest, AFailureAtAnyCaptureFailsTheMeasurement)
+{
+    struct Case {
+        const char *name;
+        OrviVirtualFault_t fault;
+        int capture; // 0 the first
+        const char *interval; // as the sentence names it
+        int32_t status;
+    };
+    const Case cases[] = {
+        {"status at the first", OrviVirtualFaultStatus, 0, "100 us", 0x42},
+        {"status at the third", OrviVirtualFaultStatus, 2, "4000 us", 0x42},
+        {"status at the last", OrviVirtualFaultStatus, 3, "300 us", 0x42},
+        {"time-out at the last", OrviVirtualFaultTimeout, 3, "300 us", OrviErrCommandTimeout},
+    };
+    OrviVirtualSetLightD65(instrument, 100.0);
+    OrviVirtualSetFlicker(instrument, OrviVirtualSquare, 120.0, 0.8, 0.5);
+    for (const Case &c : cases) {
+        constexpr int kExchangesPerCapture = 5;
+        OrviVirtualInjectFault(instrument, 0x92, c.fault, 0x42, c.capture * kExchangesPerCapture, 1);
+        OrvcFlickerResult_t result{};
+        result.frequencyHz = 7.0;
+        char why[128] = "";
+        EXPECT_EQ(OrvcMeasureFlicker(handle, &result, why, sizeof why), OrvcErrCaptureFailed)
+            << c.name;
+        EXPECT_EQ(result.instrumentStatus, c.status) << c.name;
+        // The other fields are 0, as documented: nothing of an earlier capture is left.
+        EXPECT_EQ(result.frequencyHz, 0.0) << c.name;
+        EXPECT_EQ(result.percentFlicker, 0.0) << c.name;
+        EXPECT_EQ(result.meanLevel, 0.0) << c.name;
+        EXPECT_NE(std::string(why).find(c.interval), std::string::npos) << c.name << ": " << why;
+    }
+}
+
 } // namespace
